@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the application.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build}"
+export BUILD_DIR="$build_dir"
+
+"$root/scripts/install-deps.sh"
+BENCH="${BENCH:-OFF}" "$root/scripts/build.sh"
+app="$build_dir/velomir"
+if [ -x "$app" ]; then
+    exec "$app" "$@"
+fi
+echo "Built the libraries and tests in $build_dir; the application itself is not part of the tree yet."

@@ -1,0 +1,412 @@
+#include "harmattan/MeterGauge.h"
+#include "harmattan/SvgPixmapCache.h"
+#include "tests/harmattan/GaugePainting.h"
+
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using Harmattan::MeterGauge;
+using Harmattan::SvgPixmapCache;
+using namespace VelomirTest;
+
+namespace {
+
+// The Dashboard's gauges: 390 x 390, straight down at the minimum, clockwise to straight right at the maximum.
+std::unique_ptr<MeterGauge> dashboardGauge(int maximum, const QString &face = QString())
+{
+    auto gauge = std::make_unique<MeterGauge>();
+    gauge->setSize(QSizeF(390, 390));
+    gauge->setStartAngle(-180);
+    gauge->setEndAngle(90);
+    gauge->setMinimum(0);
+    gauge->setMaximum(maximum);
+    if (!face.isEmpty())
+        gauge->setBackground(face);
+    return gauge;
+}
+
+QPropertyAnimation *glideOf(MeterGauge &gauge)
+{
+    return gauge.findChild<QPropertyAnimation *>();
+}
+
+QList<SvgPixmapCache *> cachesOf(MeterGauge &gauge)
+{
+    return gauge.findChildren<SvgPixmapCache *>();
+}
+
+int rasterisations(MeterGauge &gauge)
+{
+    int n = 0;
+    for (const SvgPixmapCache *cache : cachesOf(gauge))
+        n += cache->renderCount();
+    return n;
+}
+
+bool isTransparentColumn(const QImage &image, int x)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (qAlpha(image.pixel(x, y)) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class MeterGaugeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void angleRule_data();
+    void angleRule();
+    void valueIsClampedIntoTheRange();
+    void rangeChangesPullTheValueIn();
+    void notANumberIsIgnored();
+    void pivotIsLimitedToTheImage();
+    void needleTurnsClockwiseFromItsImage_data();
+    void needleTurnsClockwiseFromItsImage();
+    void emptyRangeRestsAtTheStartAngle_data();
+    void emptyRangeRestsAtTheStartAngle();
+    void faceIsCentredInAWideItem();
+    void imagesAreRasterisedOncePerSize();
+    void glideRendersNoSvg();
+    void glideTakesAQuarterSecondAndClamps();
+    void newGlideStartsWhereTheOldOneGot();
+    void calibrationSweepsToTheMaximumAndBack();
+    void calibrationReturnIsClampedIntoTheRange();
+    void liveValueCancelsARunningSweep();
+    void liveValueBeforeTheSweepSkipsIt();
+};
+
+void MeterGaugeTest::angleRule_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("startAngle");
+    QTest::addColumn<int>("endAngle");
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<qreal>("angle");
+
+    QTest::newRow("speed 0 points down") << 0 << 180 << -180 << 90 << 0.0 << -180.0;
+    QTest::newRow("speed 65") << 0 << 180 << -180 << 90 << 65.0 << -82.5;
+    QTest::newRow("speed 90") << 0 << 180 << -180 << 90 << 90.0 << -45.0;
+    QTest::newRow("speed 180 points right") << 0 << 180 << -180 << 90 << 180.0 << 90.0;
+    QTest::newRow("rpm 3000") << 0 << 6000 << -180 << 90 << 3000.0 << -45.0;
+    QTest::newRow("rpm 4000 points up") << 0 << 6000 << -180 << 90 << 4000.0 << 0.0;
+    QTest::newRow("rpm 6910 rests at the end") << 0 << 6000 << -180 << 90 << 6910.0 << 90.0;
+    QTest::newRow("below the range rests at the start") << 0 << 6000 << -180 << 90 << -5.0 << -180.0;
+    QTest::newRow("defaults, fraction of a unit") << 0 << 100 << 0 << 100 << 12.25 << 12.25;
+    QTest::newRow("counter-clockwise sweep") << 0 << 100 << 90 << -90 << 25.0 << 45.0;
+    QTest::newRow("range not starting at 0") << 50 << 150 << 0 << 100 << 100.0 << 50.0;
+    QTest::newRow("negative range") << -40 << 40 << -120 << 120 << 0.0 << 0.0;
+    QTest::newRow("widest int range") << INT_MIN << INT_MAX << -180 << 90 << 0.0
+                                      << -180.0 + (2147483648.0 / 4294967295.0) * 270.0;
+    QTest::newRow("maximum equal to minimum") << 100 << 100 << -180 << 90 << 100.0 << -180.0;
+    QTest::newRow("maximum below minimum") << 100 << 50 << -180 << 90 << 70.0 << -180.0;
+}
+
+void MeterGaugeTest::angleRule()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, startAngle);
+    QFETCH(int, endAngle);
+    QFETCH(qreal, value);
+    QFETCH(qreal, angle);
+
+    MeterGauge gauge;
+    gauge.setStartAngle(startAngle);
+    gauge.setEndAngle(endAngle);
+    gauge.setMinimum(minimum);
+    gauge.setMaximum(maximum);
+    gauge.setValue(value);
+
+    QVERIFY2(std::abs(gauge.needleAngle() - angle) < 1e-9,
+             qPrintable(QStringLiteral("angle %1, expected %2").arg(gauge.needleAngle()).arg(angle)));
+}
+
+void MeterGaugeTest::valueIsClampedIntoTheRange()
+{
+    auto gauge = dashboardGauge(6000);
+    gauge->setValue(7000);
+    QCOMPARE(gauge->value(), 6000.0);
+    gauge->setValue(-5);
+    QCOMPARE(gauge->value(), 0.0);
+    gauge->setValue(std::numeric_limits<qreal>::infinity());
+    QCOMPARE(gauge->value(), 6000.0);
+    gauge->setValue(2999.5);
+    QCOMPARE(gauge->value(), 2999.5);
+}
+
+void MeterGaugeTest::rangeChangesPullTheValueIn()
+{
+    MeterGauge gauge;
+    gauge.setValue(20);
+    gauge.setMinimum(50);
+    QCOMPARE(gauge.value(), 50.0);
+
+    gauge.setMaximum(80);
+    gauge.setValue(75);
+    gauge.setMaximum(60);
+    QCOMPARE(gauge.value(), 60.0);
+}
+
+void MeterGaugeTest::notANumberIsIgnored()
+{
+    auto gauge = dashboardGauge(6000);
+    gauge->setValue(1200);
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+
+    gauge->setValue(nan);
+    QCOMPARE(gauge->value(), 1200.0);
+    gauge->setValueAnimated(nan);
+    QCOMPARE(glideOf(*gauge)->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(gauge->value(), 1200.0);
+    QVERIFY(std::isfinite(gauge->needleAngle()));
+}
+
+void MeterGaugeTest::pivotIsLimitedToTheImage()
+{
+    MeterGauge gauge;
+    QCOMPARE(gauge.pivotX(), 0.5);
+    QCOMPARE(gauge.pivotY(), 0.5);
+    gauge.setPivot(-0.25, 1.5);
+    QCOMPARE(gauge.pivotX(), 0.0);
+    QCOMPARE(gauge.pivotY(), 1.0);
+    gauge.setPivot(std::numeric_limits<qreal>::quiet_NaN(), 0.75);
+    QCOMPARE(gauge.pivotX(), 0.0);
+    QCOMPARE(gauge.pivotY(), 0.75);
+}
+
+void MeterGaugeTest::needleTurnsClockwiseFromItsImage_data()
+{
+    QTest::addColumn<qreal>("speed");
+    QTest::addColumn<int>("direction");
+
+    // Directions on screen in degrees clockwise from straight up.
+    QTest::newRow("0 km/h points down") << 0.0 << 180;
+    QTest::newRow("30 km/h points down-left") << 30.0 << 225;
+    QTest::newRow("60 km/h points left") << 60.0 << 270;
+    QTest::newRow("90 km/h points up-left") << 90.0 << 315;
+    QTest::newRow("120 km/h points up") << 120.0 << 0;
+    QTest::newRow("150 km/h points up-right") << 150.0 << 45;
+    QTest::newRow("180 km/h points right") << 180.0 << 90;
+}
+
+void MeterGaugeTest::needleTurnsClockwiseFromItsImage()
+{
+    QFETCH(qreal, speed);
+    QFETCH(int, direction);
+
+    auto gauge = dashboardGauge(180);
+    gauge->setValue(speed);
+    const QImage image = paintItem(*gauge);
+    const QPointF centre(195, 195);
+
+    // From beyond the hub cap out to just short of the tip; elsewhere from beyond the counterweight.
+    for (int d = 0; d < 360; d += 45) {
+        const int hits = needleHits(image, centre, d, d == direction ? 40 : 60, 150);
+        if (d == direction)
+            QVERIFY2(hits == 23, qPrintable(QStringLiteral("%1 of 23 needle pixels at %2 degrees").arg(hits).arg(d)));
+        else
+            QVERIFY2(hits == 0, qPrintable(QStringLiteral("%1 needle pixels at %2 degrees").arg(hits).arg(d)));
+    }
+}
+
+void MeterGaugeTest::emptyRangeRestsAtTheStartAngle_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("scale");
+
+    QTest::newRow("equal") << 100 << 100 << false;
+    QTest::newRow("reversed") << 100 << 50 << false;
+    QTest::newRow("equal, scale drawn") << 100 << 100 << true;
+    QTest::newRow("reversed, scale drawn") << 100 << 50 << true;
+}
+
+void MeterGaugeTest::emptyRangeRestsAtTheStartAngle()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(bool, scale);
+
+    auto gauge = dashboardGauge(maximum);
+    gauge->setMinimum(minimum);
+    gauge->setScaleVisible(scale);
+    gauge->setValueAnimated(75);
+    QTRY_COMPARE(glideOf(*gauge)->state(), QAbstractAnimation::Stopped);
+
+    QCOMPARE(gauge->needleAngle(), -180.0);
+    const QImage image = paintItem(*gauge);
+    QCOMPARE(needleHits(image, QPointF(195, 195), 180, 40, 150), 23);
+}
+
+void MeterGaugeTest::faceIsCentredInAWideItem()
+{
+    MeterGauge gauge;
+    gauge.setSize(QSizeF(390, 300));
+    gauge.setBackground(QStringLiteral(":/rpm_meter.svg"));
+    const QImage image = paintItem(gauge);
+
+    for (int x : { 0, 20, 44, 345, 370, 389 })
+        QVERIFY2(isTransparentColumn(image, x), qPrintable(QStringLiteral("column %1 is painted").arg(x)));
+    // The bezel's edge, at the face's own left and right ends.
+    QVERIFY(qAlpha(image.pixel(48, 150)) == 255);
+    QVERIFY(qAlpha(image.pixel(341, 150)) == 255);
+}
+
+void MeterGaugeTest::imagesAreRasterisedOncePerSize()
+{
+    auto gauge = dashboardGauge(6000, QStringLiteral(":/rpm_meter.svg"));
+    const QList<SvgPixmapCache *> caches = cachesOf(*gauge);
+    QCOMPARE(caches.size(), 3);
+    for (const SvgPixmapCache *cache : caches) {
+        QVERIFY(cache->isValid());
+        QCOMPARE(cache->defaultSize(), QSize(300, 300));
+    }
+
+    paintItem(*gauge);
+    paintItem(*gauge);
+    for (const SvgPixmapCache *cache : caches)
+        QCOMPARE(cache->renderCount(), 1);
+
+    gauge->setSize(QSizeF(300, 300));
+    for (const SvgPixmapCache *cache : caches)
+        QCOMPARE(cache->renderCount(), 1);
+    paintItem(*gauge);
+    paintItem(*gauge);
+    for (const SvgPixmapCache *cache : caches)
+        QCOMPARE(cache->renderCount(), 2);
+
+    gauge->setBackground(QStringLiteral(":/speed_meter.svg"));
+    paintItem(*gauge);
+    QCOMPARE(rasterisations(*gauge), 7);
+}
+
+void MeterGaugeTest::glideRendersNoSvg()
+{
+    auto gauge = dashboardGauge(6000, QStringLiteral(":/rpm_meter.svg"));
+    paintItem(*gauge);
+    const int before = rasterisations(*gauge);
+    QCOMPARE(before, 3);
+
+    int frames = 0;
+    connect(glideOf(*gauge), &QVariantAnimation::valueChanged, this, [&] {
+        paintItem(*gauge);
+        ++frames;
+    });
+    gauge->setValueAnimated(3000);
+    QTRY_COMPARE(gauge->value(), 3000.0);
+
+    QVERIFY(frames > 1);
+    QCOMPARE(rasterisations(*gauge), before);
+}
+
+void MeterGaugeTest::glideTakesAQuarterSecondAndClamps()
+{
+    auto gauge = dashboardGauge(6000);
+    gauge->setValueAnimated(8000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    QCOMPARE(glide->duration(), 250);
+    QCOMPARE(glide->state(), QAbstractAnimation::Running);
+    QCOMPARE(gauge->value(), 0.0);
+
+    QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(gauge->value(), 6000.0);
+
+    // A long way or a short one, the glide lasts the same.
+    gauge->setValueAnimated(5999);
+    QCOMPARE(glide->duration(), 250);
+    QTRY_COMPARE(gauge->value(), 5999.0);
+}
+
+void MeterGaugeTest::newGlideStartsWhereTheOldOneGot()
+{
+    auto gauge = dashboardGauge(6000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    gauge->setValueAnimated(6000);
+    QTRY_VERIFY(gauge->value() > 1500);
+    QVERIFY(gauge->value() < 6000);
+
+    const qreal reached = gauge->value();
+    gauge->setValueAnimated(100);
+    QSignalSpy steps(glide, &QVariantAnimation::valueChanged);
+    QCOMPARE(glide->startValue().toReal(), reached);
+    QCOMPARE(gauge->value(), reached);
+    QTRY_COMPARE(gauge->value(), 100.0);
+    QVERIFY(!steps.isEmpty());
+    for (const QList<QVariant> &step : steps) {
+        const qreal v = step.at(0).toReal();
+        QVERIFY2(v >= 100 && v <= reached, qPrintable(QStringLiteral("step %1 from %2").arg(v).arg(reached)));
+    }
+}
+
+void MeterGaugeTest::calibrationSweepsToTheMaximumAndBack()
+{
+    auto gauge = dashboardGauge(6000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    QSignalSpy steps(glide, &QVariantAnimation::valueChanged);
+    QSignalSpy finished(glide, &QAbstractAnimation::finished);
+
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(gauge->value(), 6000.0);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(gauge->value(), 0.0);
+    QCOMPARE(glide->state(), QAbstractAnimation::Stopped);
+    QVERIFY(!steps.isEmpty());
+}
+
+void MeterGaugeTest::calibrationReturnIsClampedIntoTheRange()
+{
+    auto gauge = dashboardGauge(100);
+    gauge->setMinimum(20);
+    QSignalSpy finished(glideOf(*gauge), &QAbstractAnimation::finished);
+    gauge->calibrate();
+
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(gauge->value(), 100.0);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(gauge->value(), 20.0);
+}
+
+void MeterGaugeTest::liveValueCancelsARunningSweep()
+{
+    auto gauge = dashboardGauge(6000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    QTRY_VERIFY_WITH_TIMEOUT(glide->state() == QAbstractAnimation::Running, 5000);
+    QCOMPARE(glide->endValue().toReal(), 6000.0);
+
+    gauge->setValueAnimated(3000);
+    QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(gauge->value(), 3000.0);
+
+    // Longer than the sweep's return and the pending delay together: nothing may start again by itself.
+    QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
+    QVERIFY(!restarted.wait(1200));
+    QCOMPARE(gauge->value(), 3000.0);
+}
+
+void MeterGaugeTest::liveValueBeforeTheSweepSkipsIt()
+{
+    auto gauge = dashboardGauge(6000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    gauge->setValueAnimated(3000);
+    QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+
+    QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
+    QVERIFY(!restarted.wait(1500));
+    QCOMPARE(gauge->value(), 3000.0);
+}
+
+QTEST_MAIN(MeterGaugeTest)
+#include "MeterGaugeTest.moc"

@@ -50,6 +50,27 @@ int rasterisations(MeterGauge &gauge)
     return n;
 }
 
+// Runs the action once, from the event loop, as soon as a running glide has passed the value: soon after, not
+// whenever a poll happens to look, so that a loaded machine cannot let the glide end first.
+template<typename Action>
+void whenGlidePasses(MeterGauge &gauge, qreal value, Action action)
+{
+    QPropertyAnimation *glide = glideOf(gauge);
+    auto *once = new QObject(glide);
+    QObject::connect(glide, &QVariantAnimation::valueChanged, once, [&gauge, glide, once, value, action] {
+        if (glide->state() != QAbstractAnimation::Running || gauge.value() <= value)
+            return;
+        QObject::disconnect(glide, nullptr, once, nullptr);
+        QMetaObject::invokeMethod(
+                once,
+                [once, action] {
+                    action();
+                    once->deleteLater();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
 bool isTransparentColumn(const QImage &image, int x)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -112,6 +133,7 @@ void MeterGaugeTest::angleRule_data()
                                       << -180.0 + (2147483648.0 / 4294967295.0) * 270.0;
     QTest::newRow("maximum equal to minimum") << 100 << 100 << -180 << 90 << 100.0 << -180.0;
     QTest::newRow("maximum below minimum") << 100 << 50 << -180 << 90 << 70.0 << -180.0;
+    QTest::newRow("maximum below minimum, value above both") << 100 << 50 << -180 << 90 << 200.0 << -180.0;
 }
 
 void MeterGaugeTest::angleRule()
@@ -334,15 +356,19 @@ void MeterGaugeTest::newGlideStartsWhereTheOldOneGot()
 {
     auto gauge = dashboardGauge(6000);
     QPropertyAnimation *glide = glideOf(*gauge);
-    gauge->setValueAnimated(6000);
-    QTRY_VERIFY(gauge->value() > 1500);
-    QVERIFY(gauge->value() < 6000);
-
-    const qreal reached = gauge->value();
-    gauge->setValueAnimated(100);
+    qreal reached = -1;
     QSignalSpy steps(glide, &QVariantAnimation::valueChanged);
-    QCOMPARE(glide->startValue().toReal(), reached);
-    QCOMPARE(gauge->value(), reached);
+    whenGlidePasses(*gauge, 1500, [&] {
+        reached = gauge->value();
+        gauge->setValueAnimated(100);
+        QCOMPARE(glide->startValue().toReal(), reached);
+        QCOMPARE(gauge->value(), reached);
+        steps.clear();
+    });
+    gauge->setValueAnimated(6000);
+    QTRY_VERIFY(reached > 0);
+    QVERIFY(reached < 6000);
+
     QTRY_COMPARE(gauge->value(), 100.0);
     QVERIFY(!steps.isEmpty());
     for (const QList<QVariant> &step : steps) {
@@ -383,10 +409,13 @@ void MeterGaugeTest::liveValueCancelsARunningSweep()
 {
     auto gauge = dashboardGauge(6000);
     QPropertyAnimation *glide = glideOf(*gauge);
-    QTRY_VERIFY_WITH_TIMEOUT(glide->state() == QAbstractAnimation::Running, 5000);
-    QCOMPARE(glide->endValue().toReal(), 6000.0);
-
-    gauge->setValueAnimated(3000);
+    qreal sweepTarget = 0;
+    whenGlidePasses(*gauge, 0, [&] {
+        sweepTarget = glide->endValue().toReal();
+        gauge->setValueAnimated(3000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sweepTarget != 0, 5000);
+    QCOMPARE(sweepTarget, 6000.0);
     QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
     QCOMPARE(gauge->value(), 3000.0);
 

@@ -1,0 +1,193 @@
+#include "harmattan/ConnectionSettings.h"
+
+#include <QStringList>
+
+namespace Obd {
+
+namespace {
+
+constexpr int MAX_PORT = 65535;
+// RFC 1035: 63 octets per label, 255 octets on the wire, which leaves 253 characters of dotted text.
+constexpr int MAX_LABEL_LENGTH = 63;
+constexpr int MAX_HOST_NAME_LENGTH = 253;
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isHexDigit(QChar c)
+{
+    return isDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+bool isAllDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+ConnectionSettings::Check checkDottedQuad(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+        if (part.size() > 1 && part.at(0) == QLatin1Char('0'))
+            return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+        if (part.toInt() > 255)
+            return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+    }
+    return ConnectionSettings::SC_OK;
+}
+
+bool isHostLabel(const QString &label)
+{
+    if (label.isEmpty() || label.size() > MAX_LABEL_LENGTH)
+        return false;
+    if (label.front() == QLatin1Char('-') || label.back() == QLatin1Char('-'))
+        return false;
+    for (const QChar c : label) {
+        if (!isLetter(c) && !isDigit(c) && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+ConnectionSettings::Check checkHostName(const QString &name)
+{
+    if (name.size() > MAX_HOST_NAME_LENGTH)
+        return ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    const QStringList labels = name.split(QLatin1Char('.'));
+    for (const QString &label : labels) {
+        if (!isHostLabel(label))
+            return ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    }
+    // An all-numeric top label would make the resolver take the name for a number.
+    if (isAllDigits(labels.back()))
+        return ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    return ConnectionSettings::SC_OK;
+}
+
+// The port's value, or -1 with the reason in check.
+int portValue(const QString &port, ConnectionSettings::Check &check)
+{
+    if (port.isEmpty()) {
+        check = ConnectionSettings::SC_EMPTY_PORT;
+        return -1;
+    }
+    if (!isAllDigits(port)) {
+        check = ConnectionSettings::SC_MALFORMED_PORT;
+        return -1;
+    }
+    int value = 0;
+    for (const QChar c : port) {
+        value = value * 10 + (c.unicode() - '0');
+        // Stop before the sum can overflow on a long run of digits.
+        if (value > MAX_PORT) {
+            check = ConnectionSettings::SC_PORT_OUT_OF_RANGE;
+            return -1;
+        }
+    }
+    if (value == 0) {
+        check = ConnectionSettings::SC_PORT_OUT_OF_RANGE;
+        return -1;
+    }
+    check = ConnectionSettings::SC_OK;
+    return value;
+}
+
+} // namespace
+
+ConnectionSettings::Check ConnectionSettings::checkIpAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return SC_EMPTY_ADDRESS;
+    bool numeric = true;
+    for (const QChar c : address) {
+        if (!isDigit(c) && c != QLatin1Char('.')) {
+            numeric = false;
+            break;
+        }
+    }
+    return numeric ? checkDottedQuad(address) : checkHostName(address);
+}
+
+ConnectionSettings::Check ConnectionSettings::checkIpPort(const QString &port)
+{
+    Check check = SC_OK;
+    portValue(port, check);
+    return check;
+}
+
+// 00:1D:A5:68:98:8B
+//   ^  ^  ^  ^  ^   a colon at every third position, a hexadecimal pair before each
+ConnectionSettings::Check ConnectionSettings::checkBluetoothDeviceAddress(const QString &address)
+{
+    if (address.size() != 17)
+        return SC_MALFORMED_BLUETOOTH_ADDRESS;
+    for (int i = 0; i < address.size(); ++i) {
+        const bool ok = (i % 3 == 2) ? address.at(i) == QLatin1Char(':') : isHexDigit(address.at(i));
+        if (!ok)
+            return SC_MALFORMED_BLUETOOTH_ADDRESS;
+    }
+    return SC_OK;
+}
+
+QString ConnectionSettings::checkMessage(Check check)
+{
+    switch (check) {
+    case SC_OK:
+        return QString();
+    case SC_EMPTY_ADDRESS:
+        return QStringLiteral("Enter the adapter's IP address or host name");
+    case SC_MALFORMED_IP_ADDRESS:
+        return QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros");
+    case SC_MALFORMED_HOST_NAME:
+        return QStringLiteral("A host name is made of letters, digits and hyphens in parts separated by dots");
+    case SC_EMPTY_PORT:
+        return QStringLiteral("Enter the adapter's port");
+    case SC_MALFORMED_PORT:
+        return QStringLiteral("The port is a whole number from 1 to 65535");
+    case SC_PORT_OUT_OF_RANGE:
+        return QStringLiteral("The port must lie between 1 and 65535");
+    case SC_MALFORMED_BLUETOOTH_ADDRESS:
+        return QStringLiteral("A Bluetooth address is six pairs of hexadecimal digits separated by colons");
+    }
+    return QStringLiteral("Invalid setting");
+}
+
+bool ConnectionSettings::isValid() const
+{
+    switch (connectionMethod) {
+    case CM_BLUETOOTH:
+        return bluetoothDeviceName != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_NAME)
+                && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
+                && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
+    case CM_WIFI:
+        return ipAddress != QLatin1String(DEFAULT_IP_ADDRESS) && checkIpAddress(ipAddress) == SC_OK
+                && checkIpPort(ipPort) == SC_OK;
+    default:
+        return false;
+    }
+}
+
+quint16 ConnectionSettings::ipPortNumber() const
+{
+    Check check = SC_OK;
+    const int value = portValue(ipPort, check);
+    return check == SC_OK ? static_cast<quint16>(value) : 0;
+}
+
+} // namespace Obd

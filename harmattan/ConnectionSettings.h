@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace Obd {
+
+// The connection settings as plain values. The settings model hands out a copy of its current values in this
+// form: the connection attempt takes one on the GUI thread when it starts and reads only that copy on the pool
+// thread, so a setter running meanwhile on the GUI thread never races the attempt. A copy has no owner thread
+// and no lock.
+//
+// The checks say whether a text may be stored as the adapter's address or port. They are strict where the
+// link would otherwise go somewhere the user did not mean: a dotted number with a leading zero is read as octal
+// by the resolver ("010.0.0.1" is 8.0.0.1), so it is refused instead.
+struct ConnectionSettings
+{
+    enum ConnectionMethod { CM_BLUETOOTH = 0, CM_WIFI = 1 };
+
+    enum Check {
+        SC_OK = 0,
+        SC_EMPTY_ADDRESS,
+        SC_MALFORMED_IP_ADDRESS,
+        SC_MALFORMED_HOST_NAME,
+        SC_EMPTY_PORT,
+        SC_MALFORMED_PORT,
+        SC_PORT_OUT_OF_RANGE,
+        SC_MALFORMED_BLUETOOTH_ADDRESS
+    };
+
+    // The values before anything is stored. They double as "not chosen yet": isValid() refuses each of them.
+    static constexpr const char *DEFAULT_BLUETOOTH_DEVICE_NAME = "None";
+    static constexpr const char *DEFAULT_BLUETOOTH_DEVICE_ADDRESS = "00:00:00:00:00:00";
+    static constexpr const char *DEFAULT_IP_ADDRESS = "0.0.0.0";
+    static constexpr const char *DEFAULT_IP_PORT = "0";
+
+    // An IPv4 address in dotted form (four numbers 0-255 without leading zeros) or a host name (dot-separated
+    // labels of letters, digits and inner hyphens, at most 63 characters each and 253 in all, the last label not
+    // all digits). A text of digits and dots only is judged as an IPv4 address.
+    static Check checkIpAddress(const QString &address);
+    // Decimal digits only, value 1 to 65535.
+    static Check checkIpPort(const QString &port);
+    // Six pairs of hexadecimal digits separated by colons, either case.
+    static Check checkBluetoothDeviceAddress(const QString &address);
+    // What to tell the user about a refused entry; empty for SC_OK.
+    static QString checkMessage(Check check);
+
+    // Complete enough to open a connection: Bluetooth with a chosen device (name other than "None", a
+    // well-formed address other than all zeros), or Wi-Fi with a well-formed address other than "0.0.0.0" and a
+    // port in range. Any other method is not.
+    bool isValid() const;
+    // The port as a number; 0 when the text is not a port in range.
+    quint16 ipPortNumber() const;
+
+    int connectionMethod = CM_BLUETOOTH;
+    QString bluetoothDeviceName = QString::fromLatin1(DEFAULT_BLUETOOTH_DEVICE_NAME);
+    QString bluetoothDeviceAddress = QString::fromLatin1(DEFAULT_BLUETOOTH_DEVICE_ADDRESS);
+    QString ipAddress = QString::fromLatin1(DEFAULT_IP_ADDRESS);
+    QString ipPort = QString::fromLatin1(DEFAULT_IP_PORT);
+};
+
+} // namespace Obd

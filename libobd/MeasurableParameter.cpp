@@ -1,0 +1,7 @@
+#include "libobd/MeasurableParameter.h"
+
+namespace Obd {
+
+MeasurableParameter::~MeasurableParameter() = default;
+
+} // namespace Obd

@@ -4,8 +4,7 @@ namespace Harmattan {
 
 Theme::Theme(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void Theme::setInverted(bool inverted)
 {

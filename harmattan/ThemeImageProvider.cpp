@@ -122,8 +122,7 @@ QSize targetSize(const QSize &natural, const QSize &requested)
 
 ThemeImageProvider::ThemeImageProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
+{ }
 
 QImage ThemeImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {

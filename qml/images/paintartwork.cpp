@@ -29,10 +29,10 @@ QPen strokePen(const QColor &ink, qreal width)
 QPainterPath engineOutline()
 {
     const QPointF points[] = {
-        { 60, 40 }, { 60, 24 }, { 88, 24 }, { 88, 13 }, { 112, 13 }, { 112, 24 }, { 140, 24 }, { 140, 40 },
-        { 160, 40 }, { 160, 55 }, { 175, 55 }, { 175, 42 }, { 188, 42 }, { 188, 98 }, { 175, 98 }, { 175, 85 },
-        { 160, 85 }, { 160, 106 }, { 40, 106 }, { 40, 79 }, { 25, 79 }, { 25, 96 }, { 12, 96 }, { 12, 44 },
-        { 25, 44 }, { 25, 61 }, { 40, 61 }, { 40, 40 },
+        { 60, 40 },  { 60, 24 },  { 88, 24 },  { 88, 13 },   { 112, 13 }, { 112, 24 }, { 140, 24 },
+        { 140, 40 }, { 160, 40 }, { 160, 55 }, { 175, 55 },  { 175, 42 }, { 188, 42 }, { 188, 98 },
+        { 175, 98 }, { 175, 85 }, { 160, 85 }, { 160, 106 }, { 40, 106 }, { 40, 79 },  { 25, 79 },
+        { 25, 96 },  { 12, 96 },  { 12, 44 },  { 25, 44 },   { 25, 61 },  { 40, 61 },  { 40, 40 },
     };
     QPainterPath path;
     path.addPolygon(QPolygonF(std::begin(points), std::end(points)));
@@ -196,12 +196,12 @@ struct Artwork
 };
 
 const Artwork artwork[] = {
-    { "mil_off.png", { 200, 179 }, paintMilOff },
-    { "mil_on.png", { 200, 179 }, paintMilOn },
-    { "search.png", { 200, 200 }, paintSearch },
-    { "monitoring.png", { 128, 128 }, paintMonitoring },
-    { "information.png", { 200, 200 }, paintInformation },
-    { "plainlogo.png", { 201, 129 }, paintLogo },
+    { "mil_off.png", { 200, 179 }, paintMilOff },          // main menu and Trouble Codes page, no code present
+    { "mil_on.png", { 200, 179 }, paintMilOn },            // Trouble Codes page, a code present
+    { "search.png", { 200, 200 }, paintSearch },           // DTC Database
+    { "monitoring.png", { 128, 128 }, paintMonitoring },   // Dashboard
+    { "information.png", { 200, 200 }, paintInformation }, // Information
+    { "plainlogo.png", { 201, 129 }, paintLogo },          // About page
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace VelomirTest {
 
@@ -135,11 +136,20 @@ QObject *QuickScene::loadView(const QString &file)
     if (!QMetaObject::invokeMethod(root(), "loadView", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, file))) {
         return nullptr;
     }
+    waitForPageStack();
     return qvariant_cast<QObject *>(page);
+}
+
+bool QuickScene::waitForPageStack()
+{
+    QObject *stack = qvariant_cast<QObject *>(root()->property("pageStack"));
+    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
 }
 
 QPoint QuickScene::centreOf(QQuickItem *item) const
 {
+    // Positioners and layouts place their children at the next polish; aim at where the item will be.
+    QQuickTest::qWaitForPolish(m_view.get());
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 

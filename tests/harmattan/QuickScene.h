@@ -59,10 +59,13 @@ public:
     QQuickItem *findItem(const QString &objectName) const;
     static QObject *find(QObject *from, const QString &objectName);
 
-    // Calls the shell's loadView the way the navigation model does; the page, or null.
+    // Calls the shell's loadView the way the navigation model does and waits until the page has slid in (the
+    // stack takes no input while it moves). The page, or null.
     QObject *loadView(const QString &file);
+    // Waits until the page stack has finished its transition; false after a generous bound.
+    bool waitForPageStack();
 
-    // Mouse input at the centre of an item, in window coordinates.
+    // Mouse input at the centre of an item, in window coordinates, once pending layout has been done.
     void click(QQuickItem *item);
     void press(QQuickItem *item);
     void release(QQuickItem *item);

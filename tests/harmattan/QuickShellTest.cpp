@@ -245,8 +245,8 @@ void QuickShellTest::menuItemEmitsItsSignalAndCloses()
     QVERIFY(scene.load());
     QObject *mainView = scene.find(QStringLiteral("mainView"));
     QQuickItem *menu = scene.findItem(QStringLiteral("mainMenu"));
-    const char *signatures[] = { SIGNAL(connectionButtonClicked()), SIGNAL(settingsButtonClicked()),
-                                 SIGNAL(aboutButtonClicked()) };
+    const char *signatures[]
+            = { SIGNAL(connectionButtonClicked()), SIGNAL(settingsButtonClicked()), SIGNAL(aboutButtonClicked()) };
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *signature : signatures) {
         spies.push_back(std::make_unique<QSignalSpy>(mainView, signature));

@@ -49,8 +49,10 @@ Item {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, button.width - 2 * 8)
             text: button.text
-            font.pixelSize: 24
+            elide: Text.ElideRight
+            font.pixelSize: 22
             font.bold: true
             color: button.pressed || button.checked || theme.inverted ? "#ffffff" : "#191919"
         }

@@ -46,6 +46,12 @@ VelView {
                 placeholderText: "Enter filter pattern"
             }
 
+            Button {
+                objectName: "searchButton"
+                anchors.right: parent.right
+                text: "Search"
+            }
+
             BusyIndicator {
                 size: "large"
                 running: true

@@ -88,6 +88,7 @@ private slots:
     void disabledConnectionItemIgnoresClicks();
     void rowClickEmitsItsIndex_data();
     void rowClickEmitsItsIndex();
+    void idleMainPageDrawsNoFrames();
     void screenshotsOfMainPage();
 };
 
@@ -313,6 +314,29 @@ void QuickShellTest::rowClickEmitsItsIndex()
 
     QTRY_COMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), row);
+}
+
+void QuickShellTest::idleMainPageDrawsNoFrames()
+{
+    auto rows = mainRows();
+    QuickScene scene;
+    scene.setContextProperty(QStringLiteral("mainViewDataModel"), rows.get());
+    QVERIFY(scene.load());
+    QObject *mainView = scene.find(QStringLiteral("mainView"));
+    QTRY_COMPARE(listViewOf(mainView)->property("count").toInt(), 4);
+    QSignalSpy frames(scene.view(), &QQuickWindow::frameSwapped);
+    // The frame that shows the rows may still be due.
+    frames.wait(500);
+    frames.clear();
+
+    // Disconnected and untouched nothing animates, so the window is not redrawn: the process stays idle.
+    // Absence can only be watched for a while; 600 ms covers the lamp's half cycle and any timer of a second.
+    QTest::qWait(600);
+    QCOMPARE(frames.count(), 0);
+
+    // The same watch sees the blinking lamp, so it would see any other animation.
+    QVERIFY(mainView->setProperty("connectionStatus", 1));
+    QTRY_VERIFY(frames.count() >= 3);
 }
 
 void QuickShellTest::screenshotsOfMainPage()

@@ -1,0 +1,5 @@
+import QtQuick
+
+Column {
+    width: parent ? parent.width : 0
+}

@@ -1,0 +1,12 @@
+import QtQuick
+
+// Values of Page.orientationLock.
+QtObject {
+    enum Orientation {
+        Automatic,
+        LockPortrait,
+        LockLandscape,
+        LockPrevious,
+        Manual
+    }
+}

@@ -1,0 +1,196 @@
+#include "hal/linux/TcpBus.h"
+
+#include "hal/linux/SocketCalls.h"
+
+#include <arpa/inet.h>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Obd {
+
+namespace {
+
+// A bus read waits this long so that the reader thread sees a stop request in time; a write gets the same
+// time in all to become writable.
+const int waitMs = 500;
+const std::size_t chunkBytes = 256;
+
+IMessageBus::OpenStatus openStatusFor(int error)
+{
+    switch (error) {
+    case EHOSTDOWN:
+        return IMessageBus::OS_HOST_DOWN;
+    case ECONNREFUSED:
+        return IMessageBus::OS_CONNECTION_REFUSED;
+    default:
+        return IMessageBus::OS_FAILED;
+    }
+}
+
+// 0 when connected, else the errno of the failure. The socket is made non-blocking only for the connect, so
+// that its wait is bounded, and is blocking again afterwards.
+int connectWithin(int fd, const struct sockaddr_in &address, int timeoutMs)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return errno;
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<const struct sockaddr *>(&address), sizeof(address)) != 0) {
+        error = errno;
+        if (error == EINPROGRESS || error == EINTR)
+            error = SocketCalls::finishConnect(fd, timeoutMs);
+    }
+    if (error == 0 && ::fcntl(fd, F_SETFL, flags) < 0)
+        error = errno;
+    return error;
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                              .count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+} // namespace
+
+TcpBus::TcpBus()
+    : socket_(-1)
+    , address_()
+    , lastErrno_(0)
+{ }
+
+TcpBus::~TcpBus()
+{
+    close();
+}
+
+bool TcpBus::init(const std::string &host, unsigned int port)
+{
+    assert(socket_ == -1);
+    // A failed init leaves no address behind, so that open fails rather than reaching an earlier host.
+    std::memset(&address_, 0, sizeof(address_));
+    struct addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    struct addrinfo *found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    struct sockaddr_in resolved = {};
+    std::memcpy(&resolved, found->ai_addr, sizeof(resolved));
+    ::freeaddrinfo(found);
+    // Linux takes a connect to 0.0.0.0 as one to this machine; that is never the adapter.
+    if (resolved.sin_addr.s_addr == htonl(INADDR_ANY))
+        return false;
+    address_.sin_family = AF_INET;
+    address_.sin_addr = resolved.sin_addr;
+    address_.sin_port = htons(static_cast<uint16_t>(port & 0xFFFFu));
+    return true;
+}
+
+IMessageBus::OpenStatus TcpBus::open()
+{
+    assert(socket_ == -1);
+    if (address_.sin_family != AF_INET) {
+        lastErrno_ = EDESTADDRREQ;
+        return OS_FAILED;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        lastErrno_ = errno;
+        return OS_NO_SOCKET;
+    }
+    const int error = connectWithin(fd, address_, connectTimeoutMs);
+    if (error != 0) {
+        lastErrno_ = error;
+        ::close(fd);
+        return openStatusFor(error);
+    }
+    socket_ = fd;
+    return OS_OK;
+}
+
+bool TcpBus::close()
+{
+    if (socket_ == -1)
+        return true;
+    const int result = ::close(socket_);
+    if (result != 0)
+        lastErrno_ = errno;
+    socket_ = -1;
+    return result == 0;
+}
+
+IMessageBus::ReadStatus TcpBus::read(std::vector<unsigned char> &data)
+{
+    assert(socket_ != -1);
+    const int ready = SocketCalls::pollFor(socket_, POLLIN, waitMs);
+    if (ready == 0)
+        return RS_NO_DATA;
+    if (ready < 0) {
+        lastErrno_ = errno;
+        return RS_ERROR;
+    }
+    unsigned char buffer[chunkBytes] = {};
+    ssize_t received;
+    do {
+        // Never blocks: poll said there is something, and a spurious wake-up must not hang the reader.
+        received = ::recv(socket_, buffer, sizeof(buffer), MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return RS_NO_DATA;
+        lastErrno_ = errno;
+        return RS_ERROR;
+    }
+    if (received == 0)
+        return RS_CLOSED;
+    data.insert(data.end(), buffer, buffer + received);
+    return RS_OK;
+}
+
+IMessageBus::WriteStatus TcpBus::write(const std::vector<unsigned char> &data)
+{
+    assert(socket_ != -1);
+    const std::chrono::steady_clock::time_point deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const int left = millisecondsLeft(deadline);
+        const int ready = SocketCalls::pollFor(socket_, POLLOUT, left);
+        if (ready == 0) {
+            lastErrno_ = ETIMEDOUT;
+            return WS_TIMEOUT;
+        }
+        // A failed poll is no time-out: the send below reports what is wrong with the socket.
+        const ssize_t n = ::send(socket_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && left > 0)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                lastErrno_ = ETIMEDOUT;
+                return WS_TIMEOUT;
+            }
+            lastErrno_ = errno;
+            return WS_ERROR;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return WS_OK;
+}
+
+std::string TcpBus::errorString() const
+{
+    return SocketCalls::errorText(lastErrno_);
+}
+
+} // namespace Obd

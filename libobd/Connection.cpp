@@ -16,6 +16,7 @@ Connection::Connection(IMessageBus *bus)
     , terminator_(0)
     , listener_(nullptr)
     , stopReading_(false)
+    , dropUnterminated_(false)
 {
     assert(bus_ != 0);
 }
@@ -77,6 +78,7 @@ int Connection::write(const std::vector<unsigned char> &data)
         // Checked under the lock: the clean-up clears the flag before it closes the bus under the same lock.
         if (!connected_)
             return 1;
+        dropUnterminated_ = true;
         status = bus_->write(data);
     }
     if (status != IMessageBus::WS_OK) {
@@ -99,7 +101,8 @@ int Connection::read(std::vector<unsigned char> &packet, unsigned int timeoutMs)
     while (queue_.empty()) {
         if (!connected_)
             return 2;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Rounded up, so that the wait never ends before its time-out.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return 1;
         queueCondition_.wait(queueMutex_, static_cast<unsigned long>(left));
@@ -146,6 +149,12 @@ void Connection::readTask()
     while (!stopReading_) {
         chunk.clear();
         const IMessageBus::ReadStatus status = bus_->read(chunk);
+        // Checked after the read: what it returned may already answer the new command, what was collected
+        // before cannot.
+        if (dropUnterminated_.exchange(false) && !collected.empty()) {
+            OBD_TRACE(LL_DEBUG) << "Unterminated data discarded: " << std::string(collected.begin(), collected.end());
+            collected.clear();
+        }
         switch (status) {
         case IMessageBus::RS_OK:
             collected.insert(collected.end(), chunk.begin(), chunk.end());
@@ -170,8 +179,10 @@ void Connection::readTask()
             {
                 CLock lock(queueMutex_);
                 queue_.push_back(collected);
-                queueCondition_.wakeOne();
             }
+            // Woken after the unlock, so that the waiter does not wake only to block on the mutex again; it
+            // cannot miss the packet, as it looks at the queue under the mutex before it waits.
+            queueCondition_.wakeOne();
             collected.clear();
         } else if (collected.size() > maxPacketBytes) {
             OBD_TRACE(LL_WARN) << "Packet buffer overflow: dropped " << collected.size() << " bytes without terminator";

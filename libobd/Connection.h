@@ -67,6 +67,9 @@ private:
     CThread readThread_;
     std::atomic<bool> stopReading_;
     CMutex busMutex_;
+    // Set by write: bytes collected without a terminator until then belong to an answer that never ended,
+    // and the reader drops them before it collects the answer to the new command.
+    std::atomic<bool> dropUnterminated_;
 };
 
 } // namespace Obd

@@ -163,27 +163,23 @@ IMessageBus::WriteStatus TcpBus::write(const std::vector<unsigned char> &data)
             = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     std::size_t sent = 0;
     while (sent < data.size()) {
-        const int left = millisecondsLeft(deadline);
-        const int ready = SocketCalls::pollFor(socket_, POLLOUT, left);
-        if (ready == 0) {
-            lastErrno_ = ETIMEDOUT;
-            return WS_TIMEOUT;
-        }
-        // A failed poll is no time-out: the send below reports what is wrong with the socket.
+        // A command fits the socket buffer at once; only a full buffer makes the write wait for room.
         const ssize_t n = ::send(socket_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && left > 0)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                lastErrno_ = ETIMEDOUT;
-                return WS_TIMEOUT;
-            }
+        if (n >= 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             lastErrno_ = errno;
             return WS_ERROR;
         }
-        sent += static_cast<std::size_t>(n);
+        // A failed poll is no time-out: the next send reports what is wrong with the socket.
+        if (SocketCalls::pollFor(socket_, POLLOUT, millisecondsLeft(deadline)) == 0) {
+            lastErrno_ = ETIMEDOUT;
+            return WS_TIMEOUT;
+        }
     }
     return WS_OK;
 }

@@ -308,6 +308,20 @@ TEST_F(ConnectionTest, BytesWithoutTerminatorWaitForIt)
     EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
 }
 
+// An answer that never got its prompt belongs to an earlier command: a new command starts afresh.
+TEST_F(ConnectionTest, WriteDropsBytesOfAnAnswerThatNeverEnded)
+{
+    openConnection();
+    control->push(IMessageBus::RS_OK, "41 00 BE\r");
+    ASSERT_TRUE(control->waitUntilConsumed());
+    ASSERT_EQ(connection->write(bytes("ATI\r")), 0);
+    control->push(IMessageBus::RS_OK, "ELM327 v1.5\r\r>");
+    std::vector<unsigned char> packet;
+    ASSERT_EQ(connection->read(packet, 10000), 0);
+    EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
+    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, "Unterminated data discarded: 41 00 BE\r"));
+}
+
 TEST_F(ConnectionTest, ReadWithTimeoutZeroTakesAQueuedPacketOrReturnsAtOnce)
 {
     openConnection();

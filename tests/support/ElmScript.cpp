@@ -44,6 +44,13 @@ ElmScript::Row &ElmScript::Row::chunks(std::size_t size, int gapMs)
     return *this;
 }
 
+ElmScript::Row &ElmScript::Row::pieces(std::vector<std::size_t> sizes, int gapMs)
+{
+    pieceSizes = std::move(sizes);
+    chunkGapMs = gapMs;
+    return *this;
+}
+
 ElmScript::Row &ElmScript::Row::mergeWithNext()
 {
     merge = true;

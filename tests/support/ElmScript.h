@@ -54,6 +54,8 @@ struct ElmScript
         Row &delay(int ms);
         // The answer goes out in pieces of this many bytes, gapMs apart.
         Row &chunks(std::size_t bytes, int gapMs = 5);
+        // The answer goes out as pieces of these sizes and one piece with the rest, gapMs apart.
+        Row &pieces(std::vector<std::size_t> sizes, int gapMs = 5);
         // The answer is held back and goes out in one piece with the next answer (its action is dropped).
         Row &mergeWithNext();
         // The text answer ends without the blank line and prompt.
@@ -73,6 +75,7 @@ struct ElmScript
         std::string bytes;
         int delayMs = 0;
         std::size_t chunkBytes = 0;
+        std::vector<std::size_t> pieceSizes;
         int chunkGapMs = 5;
         bool merge = false;
         bool prompt = true;

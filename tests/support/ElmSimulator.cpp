@@ -323,13 +323,26 @@ struct ElmSimulator::Shared
         heldReplies = 0;
 
         const Clock::time_point base = std::max(Clock::now() + std::chrono::milliseconds(delayMs), lastDue);
-        const std::size_t size = row && row->chunkBytes ? row->chunkBytes : std::max<std::size_t>(out.size(), 1);
+        std::vector<std::string> parts;
+        if (row && !row->pieceSizes.empty()) {
+            std::size_t offset = 0;
+            for (std::size_t size : row->pieceSizes) {
+                parts.push_back(out.substr(std::min(offset, out.size()), size));
+                offset += size;
+            }
+            parts.push_back(offset < out.size() ? out.substr(offset) : std::string());
+        } else if (row && row->chunkBytes) {
+            for (std::size_t offset = 0; offset < out.size(); offset += row->chunkBytes)
+                parts.push_back(out.substr(offset, row->chunkBytes));
+        }
+        if (parts.empty())
+            parts.push_back(out);
         const int gapMs = row ? row->chunkGapMs : 0;
         Clock::time_point due = base;
-        for (std::size_t offset = 0, index = 0; offset < out.size() || index == 0; offset += size, ++index) {
+        for (std::size_t index = 0; index < parts.size(); ++index) {
             due = base + std::chrono::milliseconds(gapMs * static_cast<int>(index));
-            const bool last = offset + size >= out.size();
-            output.push_back(Emission { due, out.substr(offset, size), ElmScript::NONE, last ? replies : 0 });
+            const bool last = index + 1 == parts.size();
+            output.push_back(Emission { due, parts[index], ElmScript::NONE, last ? replies : 0 });
         }
         lastDue = due;
         if (row && (row->action == ElmScript::FIN || row->action == ElmScript::RST))

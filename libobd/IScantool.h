@@ -1,0 +1,62 @@
+#pragma once
+
+#include "libobd/IConnection.h"
+#include "libobd/Protocol.h"
+
+#include <string>
+#include <vector>
+
+namespace Obd {
+
+// The adapter driver: identification, set-up and the command exchanges of the OBD layer.
+class IScantool
+{
+public:
+    struct Info
+    {
+        // From the identification, for example "ELM327".
+        std::string name;
+        // The answer to "AT@1".
+        std::string description;
+        // For example "v1.5".
+        std::string version;
+    };
+
+    virtual ~IScantool() = default;
+
+    virtual void setConnection(IConnection *connection) = 0;
+
+    virtual bool probe() = 0;
+    virtual bool setBaudRateTimeout() = 0;
+    virtual bool changeBaudRate(unsigned int baudRate) = 0;
+    virtual bool confirmBaudRate() = 0;
+
+    virtual bool reset() = 0;
+    virtual void sendReset() = 0;
+    virtual bool identify() = 0;
+    virtual bool readDescription() = 0;
+
+    virtual bool init(unsigned int tryProtocol) = 0;
+    virtual bool detectProtocol() = 0;
+    virtual bool isInitialized() const = 0;
+
+    virtual bool setHeadersOn() = 0;
+    virtual bool setDlcDisplayOn() = 0;
+    virtual bool setHeadersOff() = 0;
+    virtual bool headersOn() const = 0;
+
+    virtual bool setTryProtocol(unsigned int protocol) = 0;
+    virtual Info info() const = 0;
+    virtual Protocol protocol() const = 0;
+    virtual std::string protocolName() const = 0;
+
+    // The request's characters and a carriage return out, the answer without line ends, prompt and blanks
+    // back; false on an adapter error word (response empty), a time-out or a lost link.
+    virtual bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                          int timeoutMs)
+            = 0;
+    // As above with texts; the answer keeps its blanks and replaces response only on success.
+    virtual bool transact(const std::string &request, std::string &response, int timeoutMs) = 0;
+};
+
+} // namespace Obd

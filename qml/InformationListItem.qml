@@ -44,6 +44,8 @@ Item {
         Label {
             width: parent.width
             text: item.title
+            // Titles and subtitles come from devices (adapter, ECU, Bluetooth names): never read as markup.
+            textFormat: Text.PlainText
             font.bold: true
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
@@ -55,6 +57,7 @@ Item {
 
             width: parent.width
             text: item.subTitle
+            textFormat: Text.PlainText
             visible: text !== ""
             wrapMode: Text.WordWrap
             color: mouseArea.pressed ? "#000000" : "#ffffff"

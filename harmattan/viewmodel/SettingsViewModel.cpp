@@ -1,0 +1,128 @@
+#include "harmattan/viewmodel/SettingsViewModel.h"
+
+#include "harmattan/ConnectionSettings.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
+
+#include <QLatin1String>
+#include <QVariant>
+
+namespace Harmattan {
+
+namespace {
+
+const char METHOD_BLUETOOTH[] = "bluetooth";
+const char METHOD_WIFI[] = "wifi";
+
+} // namespace
+
+SettingsViewModel::SettingsViewModel(Obd::SettingsModel *settingsModel, NavigationModel *navigationModel,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_navigationModel(navigationModel)
+    , m_settingsModel(settingsModel)
+{
+    connect(m_settingsModel, &Obd::SettingsModel::connectionMethodChanged, this,
+            &SettingsViewModel::onConnectionMethodChanged);
+    connect(m_settingsModel, &Obd::SettingsModel::bluetoothDeviceNameChanged, this,
+            &SettingsViewModel::onBluetoothDeviceNameChanged);
+    connect(m_settingsModel, &Obd::SettingsModel::bluetoothDeviceAddressChanged, this,
+            &SettingsViewModel::onBluetoothDeviceAddressChanged);
+    connect(m_settingsModel, &Obd::SettingsModel::ipAddressChanged, this, &SettingsViewModel::onIpAddressChanged);
+    connect(m_settingsModel, &Obd::SettingsModel::ipPortChanged, this, &SettingsViewModel::onIpPortChanged);
+}
+
+void SettingsViewModel::init(QQmlContext *) { }
+
+void SettingsViewModel::setView(QObject *page)
+{
+    if (m_view != nullptr)
+        m_view->disconnect(this);
+    m_view = page;
+
+    onConnectionMethodChanged();
+    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+    setPageProperty("bluetoothAddress", m_settingsModel->bluetoothDeviceAddress());
+    setPageProperty("ipAddress", m_settingsModel->ipAddress());
+    setPageProperty("ipPort", m_settingsModel->ipPort());
+
+    // Connected only now: the text fields' change signals that the pushes above fired reached nobody.
+    connect(page, &QObject::destroyed, this, &SettingsViewModel::onViewDestroyed);
+    connect(page, SIGNAL(searchBluetoothDevices()), this, SLOT(onShowBluetoothSearch()));
+    connect(page, SIGNAL(connectionMethodChanged(QString)), this, SLOT(onViewConnectionMethodChanged(QString)));
+    connect(page, SIGNAL(ipAddressEdited(QString)), this, SLOT(onViewIpAddressChanged(QString)));
+    connect(page, SIGNAL(ipPortEdited(QString)), this, SLOT(onViewIpPortChanged(QString)));
+}
+
+void SettingsViewModel::onViewDestroyed(QObject *page)
+{
+    if (page == m_view)
+        m_view = nullptr;
+}
+
+void SettingsViewModel::onShowBluetoothSearch()
+{
+    m_navigationModel->activateView(NavigationModel::VIEW_BLUETOOTH_SEARCH);
+}
+
+void SettingsViewModel::onViewConnectionMethodChanged(const QString &method)
+{
+    if (method == QLatin1String(METHOD_BLUETOOTH))
+        m_settingsModel->setConnectionMethod(Obd::ConnectionSettings::CM_BLUETOOTH);
+    else if (method == QLatin1String(METHOD_WIFI))
+        m_settingsModel->setConnectionMethod(Obd::ConnectionSettings::CM_WIFI);
+}
+
+void SettingsViewModel::onViewIpAddressChanged(const QString &address)
+{
+    const Obd::ConnectionSettings::Check check = m_settingsModel->setIpAddress(address);
+    setPageProperty("ipAddressError", Obd::ConnectionSettings::checkMessage(check));
+}
+
+void SettingsViewModel::onViewIpPortChanged(const QString &port)
+{
+    const Obd::ConnectionSettings::Check check = m_settingsModel->setIpPort(port);
+    setPageProperty("ipPortError", Obd::ConnectionSettings::checkMessage(check));
+}
+
+void SettingsViewModel::onConnectionMethodChanged()
+{
+    switch (m_settingsModel->connectionMethod()) {
+    case Obd::ConnectionSettings::CM_BLUETOOTH:
+        setPageProperty("connectionMethodText", QLatin1String(METHOD_BLUETOOTH));
+        break;
+    case Obd::ConnectionSettings::CM_WIFI:
+        setPageProperty("connectionMethodText", QLatin1String(METHOD_WIFI));
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsViewModel::onBluetoothDeviceNameChanged()
+{
+    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+}
+
+void SettingsViewModel::onBluetoothDeviceAddressChanged()
+{
+    setPageProperty("bluetoothAddress", m_settingsModel->bluetoothDeviceAddress());
+}
+
+void SettingsViewModel::onIpAddressChanged()
+{
+    setPageProperty("ipAddress", m_settingsModel->ipAddress());
+}
+
+void SettingsViewModel::onIpPortChanged()
+{
+    setPageProperty("ipPort", m_settingsModel->ipPort());
+}
+
+void SettingsViewModel::setPageProperty(const char *name, const QString &value)
+{
+    if (m_view != nullptr)
+        m_view->setProperty(name, value);
+}
+
+} // namespace Harmattan

@@ -1,0 +1,480 @@
+#include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
+#include "harmattan/VelInfo.h"
+#include "harmattan/viewmodel/BluetoothSearchViewModel.h"
+#include "harmattan/viewmodel/InfoListViewDataModel.h"
+#include "harmattan/viewmodel/SettingsViewModel.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/QuickScene.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Harmattan::BluetoothSearchViewModel;
+using Harmattan::IBluetoothDiscovery;
+using Harmattan::NavigationModel;
+using Harmattan::SettingsViewModel;
+using Obd::SettingsModel;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::QuickScene;
+
+namespace {
+
+const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
+const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
+const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
+const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
+const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
+
+const QString FIRST = QStringLiteral("00:1D:A5:68:98:8B");
+const QString SECOND = QStringLiteral("00:0D:18:3A:67:89");
+
+QVariantMap storeContents()
+{
+    const QSettings store;
+    QVariantMap contents;
+    for (const QString &key : store.allKeys())
+        contents.insert(key, store.value(key));
+    return contents;
+}
+
+QQuickItem *listViewOf(QObject *page)
+{
+    const auto items = page->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->inherits("QQuickListView"))
+            return item;
+    }
+    return nullptr;
+}
+
+// The delegate of a list row, once the list has laid it out.
+QQuickItem *rowOf(QQuickItem *list, int index)
+{
+    QQuickItem *row = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        return QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index))
+                && row != nullptr;
+    });
+    return shown ? row : nullptr;
+}
+
+// The text item below `from` that shows exactly `text`.
+QQuickItem *textShowing(QQuickItem *from, const QString &text)
+{
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = textShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The application's objects behind the two pages, wired as the controller wires them, over a fake adapter.
+// Made before the scene, so they outlive its pages.
+struct Application
+{
+    Application()
+        : settings(std::make_unique<SettingsModel>())
+        , navigation(std::make_unique<NavigationModel>())
+        , settingsViewModel(std::make_unique<SettingsViewModel>(settings.get(), navigation.get()))
+        , discovery(new FakeBluetoothDiscovery())
+        , searchViewModel(std::make_unique<BluetoothSearchViewModel>(settings.get(), discovery))
+    {
+        navigation->setSettingsViewModel(settingsViewModel.get());
+        navigation->setBluetoothSearchViewModel(searchViewModel.get());
+    }
+
+    bool start(QuickScene &scene)
+    {
+        settingsViewModel->init(scene.view()->rootContext());
+        searchViewModel->init(scene.view()->rootContext());
+        if (!scene.load())
+            return false;
+        navigation->setRoot(scene.root());
+        Obd::VelInfo::setView(scene.find(QStringLiteral("infoBanner")));
+        return true;
+    }
+
+    QQuickItem *open(QuickScene &scene, NavigationModel::View view)
+    {
+        navigation->activateView(view);
+        scene.waitForPageStack();
+        return currentPage(scene);
+    }
+
+    static QQuickItem *currentPage(QuickScene &scene)
+    {
+        auto *stack = qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
+        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+    }
+
+    std::unique_ptr<SettingsModel> settings;
+    std::unique_ptr<NavigationModel> navigation;
+    std::unique_ptr<SettingsViewModel> settingsViewModel;
+    FakeBluetoothDiscovery *discovery;
+    std::unique_ptr<BluetoothSearchViewModel> searchViewModel;
+};
+
+QQuickItem *child(QQuickItem *page, const char *objectName)
+{
+    return qobject_cast<QQuickItem *>(QuickScene::find(page, QString::fromLatin1(objectName)));
+}
+
+// Key by key into the focused field, as the user types.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+QString captionOf(QQuickItem *page)
+{
+    return child(page, "caption")->property("text").toString();
+}
+
+} // namespace
+
+class SettingsPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void settingsPageShowsTheStore_data();
+    void settingsPageShowsTheStore();
+    void methodButtonsStoreTheMethod();
+    void typedEntriesAreStoredOnlyWhenWellFormed();
+    void searchPickAndReturn();
+    void emptySearchOffersSearchAgain();
+    void searchWithoutAdapterSaysSo();
+    void failureAfterDevicesKeepsThemAndOffersSearchAgain();
+    void deviceNamesAreShownAsPlainText();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void SettingsPagesTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+}
+
+void SettingsPagesTest::init()
+{
+    QuickScene::failOnWarnings();
+    QSettings().clear();
+}
+
+void SettingsPagesTest::settingsPageShowsTheStore_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<bool>("wifi");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("screenshot");
+
+    QTest::newRow("first start") << QVariantMap() << false
+                                 << QStringList { "None", "00:00:00:00:00:00", "0.0.0.0", "0" }
+                                 << "settings-first-start";
+    QTest::newRow("wifi") << QVariantMap { { KEY_METHOD, 1 },
+                                           { KEY_NAME, "OBDII" },
+                                           { KEY_ADDRESS, FIRST },
+                                           { KEY_IP, "192.168.0.10" },
+                                           { KEY_PORT, "35000" } }
+                          << true << QStringList { "OBDII", FIRST, "192.168.0.10", "35000" } << "settings-wifi";
+}
+
+void SettingsPagesTest::settingsPageShowsTheStore()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(bool, wifi);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, screenshot);
+    {
+        QSettings store;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+    const QVariantMap before = storeContents();
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QCOMPARE(page->objectName(), QStringLiteral("settingsView"));
+    QCOMPARE(page->property("viewTitle").toString(), QStringLiteral("Settings"));
+
+    QCOMPARE(child(page, "wifiButton")->property("checked").toBool(), wifi);
+    QCOMPARE(child(page, "bluetoothButton")->property("checked").toBool(), !wifi);
+    QCOMPARE(child(page, "deviceValue")->property("text").toString(), texts.at(0));
+    QCOMPARE(child(page, "addressValue")->property("text").toString(), texts.at(1));
+    QCOMPARE(child(page, "ipAddressField")->property("text").toString(), texts.at(2));
+    QCOMPARE(child(page, "ipPortField")->property("text").toString(), texts.at(3));
+    QVERIFY(!child(page, "ipAddressError")->isVisible());
+    QVERIFY(!child(page, "ipPortError")->isVisible());
+    QCOMPARE(storeContents(), before);
+    QVERIFY(!scene.saveScreenshot(screenshot).isEmpty());
+}
+
+void SettingsPagesTest::methodButtonsStoreTheMethod()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+
+    scene.click(child(page, "wifiButton"));
+    QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 1);
+    QCOMPARE(page->property("connectionMethodText").toString(), QStringLiteral("wifi"));
+    QVERIFY(child(page, "wifiButton")->property("checked").toBool());
+    QVERIFY(!child(page, "bluetoothButton")->property("checked").toBool());
+
+    scene.click(child(page, "bluetoothButton"));
+    QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 0);
+    QVERIFY(child(page, "bluetoothButton")->property("checked").toBool());
+    QVERIFY(!child(page, "wifiButton")->property("checked").toBool());
+
+    // A change of the settings from elsewhere moves the buttons too.
+    app.settings->setConnectionMethod(1);
+    QVERIFY(child(page, "wifiButton")->property("checked").toBool());
+}
+
+void SettingsPagesTest::typedEntriesAreStoredOnlyWhenWellFormed()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QQuickItem *addressField = child(page, "ipAddressField");
+    QQuickItem *addressError = child(page, "ipAddressError");
+    QQuickItem *portField = child(page, "ipPortField");
+    QQuickItem *portError = child(page, "ipPortError");
+    QStringList stored;
+    connect(app.settings.get(), &SettingsModel::ipAddressChanged, this,
+            [&] { stored.append(QSettings().value(KEY_IP).toString()); });
+
+    scene.click(addressField);
+    QTRY_VERIFY(addressField->hasActiveFocus());
+    QTest::keyClick(scene.view(), Qt::Key_A, Qt::ControlModifier);
+    typeText(scene.view(), QStringLiteral("192.168."));
+    QCOMPARE(addressField->property("text").toString(), QStringLiteral("192.168."));
+    QVERIFY(stored.isEmpty());
+    QVERIFY(addressError->isVisible());
+    QCOMPARE(addressError->property("text").toString(),
+             QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
+
+    typeText(scene.view(), QStringLiteral("0.10"));
+    QCOMPARE(stored, (QStringList { "192.168.0.1", "192.168.0.10" }));
+    QVERIFY(!addressError->isVisible());
+
+    // The port field takes digits only; the settings judge the range.
+    scene.click(portField);
+    QTRY_VERIFY(portField->hasActiveFocus());
+    QTest::keyClick(scene.view(), Qt::Key_A, Qt::ControlModifier);
+    typeText(scene.view(), QStringLiteral("7x0-000"));
+    QCOMPARE(portField->property("text").toString(), QStringLiteral("70000"));
+    QVERIFY(portError->isVisible());
+    QCOMPARE(portError->property("text").toString(), QStringLiteral("The port must lie between 1 and 65535"));
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-refused-port")).isEmpty());
+
+    QTest::keyClick(scene.view(), Qt::Key_Backspace);
+    QVERIFY(!portError->isVisible());
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
+    QVERIFY(app.settings->isValid() == false);
+    app.settings->setConnectionMethod(1);
+    QVERIFY(app.settings->isValid());
+
+    // Reopened, the page shows what was stored.
+    QPointer<QQuickItem> closed = page;
+    scene.click(scene.findItem(QStringLiteral("backIcon")));
+    QTRY_VERIFY(closed.isNull());
+    page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(page != scene.findItem(QStringLiteral("mainView")));
+    QCOMPARE(child(page, "ipAddressField")->property("text").toString(), QStringLiteral("192.168.0.10"));
+    QCOMPARE(child(page, "ipPortField")->property("text").toString(), QStringLiteral("7000"));
+}
+
+void SettingsPagesTest::searchPickAndReturn()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *settingsPage = app.open(scene, NavigationModel::VIEW_SETTINGS);
+
+    scene.click(child(settingsPage, "searchButton"));
+    QVERIFY(scene.waitForPageStack());
+    QPointer<QQuickItem> page = Application::currentPage(scene);
+    QCOMPARE(page->objectName(), QStringLiteral("bluetoothSearchView"));
+    QCOMPARE(page->property("viewTitle").toString(), QStringLiteral("Bluetooth Search"));
+    QCOMPARE(app.discovery->startCalls, 1);
+    QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
+    QVERIFY(child(page, "busyIndicator")->isVisible());
+
+    app.discovery->discover(QStringLiteral("OBDII"), FIRST);
+    app.discovery->discover(QStringLiteral("Vgate iCar 2"), SECOND);
+    app.discovery->discover(QStringLiteral("Phone"), QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    QQuickItem *list = listViewOf(page);
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+    QVERIFY(!child(page, "emptyState")->isVisible());
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-searching")).isEmpty());
+
+    app.discovery->finish();
+    QCOMPARE(captionOf(page), QStringLiteral("Search done"));
+    QVERIFY(!child(page, "busyIndicator")->isVisible());
+    QVERIFY(!child(page, "retryFooter")->isVisible());
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-done")).isEmpty());
+
+    QQuickItem *row = rowOf(list, 1);
+    QVERIFY(row);
+    QVERIFY(textShowing(row, QStringLiteral("Vgate iCar 2")));
+    QVERIFY(textShowing(row, SECOND));
+    scene.click(row);
+
+    QTRY_VERIFY(page.isNull());
+    QCOMPARE(Application::currentPage(scene), settingsPage);
+    QCOMPARE(child(settingsPage, "deviceValue")->property("text").toString(), QStringLiteral("Vgate iCar 2"));
+    QCOMPARE(child(settingsPage, "addressValue")->property("text").toString(), SECOND);
+    QCOMPARE(QSettings().value(KEY_ADDRESS).toString(), SECOND);
+    QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Vgate iCar 2"));
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-device-chosen")).isEmpty());
+}
+
+void SettingsPagesTest::emptySearchOffersSearchAgain()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
+    QQuickItem *emptyState = child(page, "emptyState");
+    QVERIFY(!emptyState->isVisible());
+
+    app.discovery->finish();
+    QVERIFY(emptyState->isVisible());
+    QVERIFY(textShowing(emptyState, QStringLiteral("No devices found.")));
+    QVERIFY(textShowing(emptyState, QStringLiteral("Make sure the scantool is property attached.")));
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-empty")).isEmpty());
+
+    scene.click(child(page, "searchAgainButton"));
+    QCOMPARE(app.discovery->startCalls, 2);
+    QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
+    QVERIFY(!emptyState->isVisible());
+}
+
+void SettingsPagesTest::searchWithoutAdapterSaysSo()
+{
+    Application app;
+    app.discovery->setAdapterState(IBluetoothDiscovery::AS_MISSING);
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
+
+    QCOMPARE(captionOf(page), QStringLiteral("Search failed"));
+    QQuickItem *emptyState = child(page, "emptyState");
+    QVERIFY(emptyState->isVisible());
+    QCOMPARE(child(page, "emptyHint")->property("text").toString(), QStringLiteral("No Bluetooth adapter found."));
+    QVERIFY(child(page, "searchAgainButton")->isVisible());
+    QCOMPARE(app.discovery->powerOnCalls, 0);
+    QCOMPARE(app.discovery->startCalls, 0);
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-no-adapter")).isEmpty());
+
+    // Plugged in meanwhile, but off.
+    app.discovery->setAdapterState(IBluetoothDiscovery::AS_POWERED_OFF);
+    scene.click(child(page, "searchAgainButton"));
+    QCOMPARE(app.discovery->powerOnCalls, 1);
+    QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
+    app.discovery->turnOn();
+    QCOMPARE(app.discovery->startCalls, 1);
+    QObject *banner = scene.find(QStringLiteral("infoBanner"));
+    QVERIFY(banner->property("visible").toBool());
+    QCOMPARE(banner->property("text").toString(), QStringLiteral("Turned Bluetooth on"));
+}
+
+void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
+    app.discovery->discover(QStringLiteral("OBDII"), FIRST);
+
+    app.discovery->fail(QStringLiteral("Input/output error"));
+
+    QCOMPARE(captionOf(page), QStringLiteral("Search failed"));
+    QObject *banner = scene.find(QStringLiteral("infoBanner"));
+    QVERIFY(banner->property("visible").toBool());
+    QCOMPARE(banner->property("text").toString(), QStringLiteral("Input/output error"));
+    QVERIFY(!child(page, "emptyState")->isVisible());
+    QQuickItem *footer = child(page, "retryFooter");
+    QVERIFY(footer->isVisible());
+    QCOMPARE(listViewOf(page)->property("count").toInt(), 1);
+    // The last row stays clear of the footer.
+    QQuickItem *list = child(page, "deviceList");
+    QCOMPARE(list->mapToScene(QPointF(0, list->height())).y(), footer->mapToScene(QPointF(0, 0)).y());
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-failed")).isEmpty());
+
+    scene.click(child(page, "footerSearchAgainButton"));
+    QCOMPARE(app.discovery->startCalls, 2);
+    QVERIFY(!footer->isVisible());
+    QCOMPARE(listViewOf(page)->property("count").toInt(), 0);
+}
+
+void SettingsPagesTest::deviceNamesAreShownAsPlainText()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *settingsPage = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    const QString plain = QStringLiteral("OBDII");
+    const QString bold = QStringLiteral("<b>OBDII</b>");
+    // Read as markup, this would make the page load a file.
+    const QString image = QStringLiteral("<img src=\"file:///nonexistent/picture.png\">OBDII");
+
+    scene.click(child(settingsPage, "searchButton"));
+    QVERIFY(scene.waitForPageStack());
+    QPointer<QQuickItem> page = Application::currentPage(scene);
+    app.discovery->discover(plain, FIRST);
+    app.discovery->discover(bold, SECOND);
+    app.discovery->discover(image, QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    app.discovery->finish();
+    QQuickItem *list = listViewOf(page);
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+    QQuickItem *rows[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = rowOf(list, i);
+        QVERIFY(rows[i]);
+    }
+    const qreal plainWidth = textShowing(rows[0], plain)->implicitWidth();
+    QVERIFY(textShowing(rows[1], bold)->implicitWidth() > plainWidth * 1.5);
+    QVERIFY(textShowing(rows[2], image)->implicitWidth() > plainWidth * 3);
+
+    scene.click(rows[1]);
+    QTRY_VERIFY(page.isNull());
+    QQuickItem *deviceValue = child(settingsPage, "deviceValue");
+    QCOMPARE(deviceValue->property("text").toString(), bold);
+    const qreal boldWidth = deviceValue->implicitWidth();
+    app.settings->setBluetoothDeviceName(plain);
+    QVERIFY(boldWidth > deviceValue->implicitWidth() * 1.5);
+}
+
+QTEST_MAIN(SettingsPagesTest)
+#include "SettingsPagesTest.moc"

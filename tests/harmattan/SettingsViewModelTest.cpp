@@ -1,0 +1,412 @@
+#include "harmattan/viewmodel/SettingsViewModel.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Harmattan::NavigationModel;
+using Harmattan::SettingsViewModel;
+using Obd::SettingsModel;
+
+namespace {
+
+const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
+const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
+const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
+const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
+const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
+
+const QString DEVICE = QStringLiteral("00:1D:A5:68:98:8B");
+
+// The Settings page as its view model sees it. Like the QML text fields, a change of the address or port text
+// emits the page's edit signal, whoever made it, so a push that reaches a connected view model would write.
+class SettingsPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString connectionMethodText MEMBER connectionMethodText)
+    Q_PROPERTY(QString bluetoothDevice MEMBER bluetoothDevice)
+    Q_PROPERTY(QString bluetoothAddress MEMBER bluetoothAddress)
+    Q_PROPERTY(QString ipAddress READ ipAddress WRITE setIpAddress)
+    Q_PROPERTY(QString ipPort READ ipPort WRITE setIpPort)
+    Q_PROPERTY(QString ipAddressError MEMBER ipAddressError)
+    Q_PROPERTY(QString ipPortError MEMBER ipPortError)
+
+public:
+    QString ipAddress() const { return m_ipAddress; }
+    QString ipPort() const { return m_ipPort; }
+    void setIpAddress(const QString &text)
+    {
+        if (text == m_ipAddress)
+            return;
+        m_ipAddress = text;
+        emit ipAddressEdited(text);
+    }
+    void setIpPort(const QString &text)
+    {
+        if (text == m_ipPort)
+            return;
+        m_ipPort = text;
+        emit ipPortEdited(text);
+    }
+    // One keystroke: the field's whole new text.
+    void type(const QString &text)
+    {
+        for (int i = 1; i <= text.size(); ++i)
+            setIpAddress(text.left(i));
+    }
+
+    QString connectionMethodText;
+    QString bluetoothDevice = QStringLiteral("None");
+    QString bluetoothAddress = QStringLiteral("00:00:00:00:00:00");
+    QString ipAddressError;
+    QString ipPortError;
+
+signals:
+    void searchBluetoothDevices();
+    void connectionMethodChanged(const QString &method);
+    void ipAddressEdited(const QString &address);
+    void ipPortEdited(const QString &port);
+
+private:
+    QString m_ipAddress = QStringLiteral("0.0.0.0");
+    QString m_ipPort = QStringLiteral("0");
+};
+
+// The shell's root as the navigation model calls it: loadView(file) notes the file and returns a new page.
+class Root : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariant loadView(const QVariant &file)
+    {
+        files.append(file.toString());
+        return QVariant::fromValue<QObject *>(new QObject(this));
+    }
+
+    QStringList files;
+};
+
+QVariantMap storeContents()
+{
+    const QSettings store;
+    QVariantMap contents;
+    for (const QString &key : store.allKeys())
+        contents.insert(key, store.value(key));
+    return contents;
+}
+
+void fillStore(const QVariantMap &values)
+{
+    QSettings store;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store.setValue(it.key(), it.value());
+}
+
+} // namespace
+
+class SettingsViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void attachingShowsTheStoreAndWritesNothing_data();
+    void attachingShowsTheStoreAndWritesNothing();
+    void methodTextsStoreTheirMethod_data();
+    void methodTextsStoreTheirMethod();
+    void typingStoresOnlyWellFormedAddresses();
+    void portEntries_data();
+    void portEntries();
+    void editsRoundTripThroughTheStore_data();
+    void editsRoundTripThroughTheStore();
+    void modelChangesReachTheAttachedPageOnly();
+    void searchOpensTheBluetoothSearch();
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<SettingsModel> m_settings;
+    NavigationModel m_navigation;
+};
+
+void SettingsViewModelTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+}
+
+void SettingsViewModelTest::init()
+{
+    QSettings().clear();
+    m_settings.reset();
+}
+
+void SettingsViewModelTest::attachingShowsTheStoreAndWritesNothing_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("methodText");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("empty store") << QVariantMap() << "bluetooth"
+                                 << QStringList { "None", "00:00:00:00:00:00", "0.0.0.0", "0" };
+    QTest::newRow("wifi") << QVariantMap { { KEY_METHOD, 1 }, { KEY_IP, "192.168.0.10" }, { KEY_PORT, "35000" } }
+                          << "wifi" << QStringList { "None", "00:00:00:00:00:00", "192.168.0.10", "35000" };
+    QTest::newRow("bluetooth device") << QVariantMap {
+        { KEY_METHOD, 0 }, { KEY_NAME, "OBDII" }, { KEY_ADDRESS, DEVICE }
+    } << "bluetooth" << QStringList { "OBDII", DEVICE, "0.0.0.0", "0" };
+}
+
+void SettingsViewModelTest::attachingShowsTheStoreAndWritesNothing()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, methodText);
+    QFETCH(QStringList, texts);
+    fillStore(stored);
+    const QVariantMap before = storeContents();
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    viewModel.init(nullptr);
+
+    SettingsPage page;
+    QSignalSpy addressEdits(&page, &SettingsPage::ipAddressEdited);
+    viewModel.setView(&page);
+
+    QCOMPARE(page.connectionMethodText, methodText);
+    QCOMPARE(page.bluetoothDevice, texts.at(0));
+    QCOMPARE(page.bluetoothAddress, texts.at(1));
+    QCOMPARE(page.ipAddress(), texts.at(2));
+    QCOMPARE(page.ipPort(), texts.at(3));
+    QCOMPARE(page.ipAddressError, QString());
+    QCOMPARE(storeContents(), before);
+    // The push fired the field's edit signal before the view model listened to it.
+    QCOMPARE(addressEdits.count(), texts.at(2) == QStringLiteral("0.0.0.0") ? 0 : 1);
+}
+
+void SettingsViewModelTest::methodTextsStoreTheirMethod_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    // "stored" empty: the key is not written.
+    QTest::newRow("wifi") << "wifi"
+                          << "1"
+                          << "wifi";
+    QTest::newRow("bluetooth") << "bluetooth"
+                               << "0"
+                               << "bluetooth";
+    QTest::newRow("other case ignored") << "WiFi"
+                                        << ""
+                                        << "";
+    QTest::newRow("empty ignored") << ""
+                                   << ""
+                                   << "";
+}
+
+void SettingsViewModelTest::methodTextsStoreTheirMethod()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    page.connectionMethodText.clear();
+
+    emit page.connectionMethodChanged(text);
+
+    QCOMPARE(QSettings().contains(KEY_METHOD), !stored.isEmpty());
+    QCOMPARE(QSettings().value(KEY_METHOD).toString(), stored);
+    QCOMPARE(page.connectionMethodText, shown);
+}
+
+void SettingsViewModelTest::typingStoresOnlyWellFormedAddresses()
+{
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    QStringList stored;
+    connect(m_settings.get(), &SettingsModel::ipAddressChanged, this,
+            [&] { stored.append(QSettings().value(KEY_IP).toString()); });
+
+    page.setIpAddress(QString());
+    QCOMPARE(page.ipAddressError, QStringLiteral("Enter the adapter's IP address or host name"));
+    page.type(QStringLiteral("192.168."));
+    QCOMPARE(page.ipAddressError,
+             QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
+    QVERIFY(stored.isEmpty());
+    QCOMPARE(m_settings->ipAddress(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(page.ipAddress(), QStringLiteral("192.168."));
+
+    page.type(QStringLiteral("192.168.0.10"));
+    QCOMPARE(stored, (QStringList { "192.168.0.1", "192.168.0.10" }));
+    QCOMPARE(page.ipAddressError, QString());
+    QCOMPARE(page.ipAddress(), QStringLiteral("192.168.0.10"));
+
+    page.setIpAddress(QStringLiteral("obd lan"));
+    QCOMPARE(page.ipAddressError,
+             QStringLiteral("A host name is made of letters, digits and hyphens in parts separated by dots"));
+    page.setIpAddress(QStringLiteral("obd.lan"));
+    QCOMPARE(stored.last(), QStringLiteral("obd.lan"));
+    QCOMPARE(page.ipAddressError, QString());
+}
+
+void SettingsViewModelTest::portEntries_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("lowest") << "1"
+                            << "1"
+                            << "";
+    QTest::newRow("highest") << "65535"
+                             << "65535"
+                             << "";
+    QTest::newRow("zero") << "0"
+                          << ""
+                          << "The port must lie between 1 and 65535";
+    QTest::newRow("above range") << "65536"
+                                 << ""
+                                 << "The port must lie between 1 and 65535";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Enter the adapter's port";
+    QTest::newRow("negative") << "-23"
+                              << ""
+                              << "The port is a whole number from 1 to 65535";
+}
+
+void SettingsViewModelTest::portEntries()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, stored);
+    QFETCH(QString, error);
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    page.setIpPort(QStringLiteral("23"));
+    QCOMPARE(page.ipPortError, QString());
+
+    page.setIpPort(port);
+
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), stored.isEmpty() ? QStringLiteral("23") : stored);
+    QCOMPARE(page.ipPortError, error);
+    QCOMPARE(page.ipPort(), port);
+}
+
+void SettingsViewModelTest::editsRoundTripThroughTheStore_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("method") << KEY_METHOD << QVariant(0) << "wifi" << QVariant(1);
+    QTest::newRow("ip address") << KEY_IP << QVariant("0.0.0.0") << "10.0.0.7" << QVariant("10.0.0.7");
+    QTest::newRow("port") << KEY_PORT << QVariant("0") << "35000" << QVariant("35000");
+}
+
+void SettingsViewModelTest::editsRoundTripThroughTheStore()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(QString, edit);
+    QFETCH(QVariant, value);
+    const auto shown = [&key](const SettingsPage &page) -> QVariant {
+        if (key == KEY_METHOD)
+            return page.connectionMethodText == QStringLiteral("wifi") ? 1 : 0;
+        return key == KEY_IP ? page.ipAddress() : page.ipPort();
+    };
+    const auto enter = [&key](SettingsPage &page, const QString &text) {
+        if (key == KEY_METHOD)
+            emit page.connectionMethodChanged(text);
+        else if (key == KEY_IP)
+            page.setIpAddress(text);
+        else
+            page.setIpPort(text);
+    };
+
+    {
+        SettingsModel settings;
+        SettingsViewModel viewModel(&settings, &m_navigation);
+        SettingsPage page;
+        viewModel.setView(&page);
+        QCOMPARE(shown(page), defaultValue);
+        QVERIFY(!QSettings().contains(key));
+        enter(page, edit);
+        QCOMPARE(QSettings().value(key).toString(), value.toString());
+    }
+
+    SettingsModel restarted;
+    SettingsViewModel viewModel(&restarted, &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    QCOMPARE(shown(page), value);
+}
+
+void SettingsViewModelTest::modelChangesReachTheAttachedPageOnly()
+{
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    auto page = std::make_unique<SettingsPage>();
+    viewModel.setView(page.get());
+
+    // As the device search stores its choice while this page lies beneath it.
+    QCOMPARE(m_settings->setBluetoothDeviceAddress(DEVICE), Obd::ConnectionSettings::SC_OK);
+    m_settings->setBluetoothDeviceName(QStringLiteral("OBDII"));
+    m_settings->setConnectionMethod(1);
+    QCOMPARE(page->bluetoothAddress, DEVICE);
+    QCOMPARE(page->bluetoothDevice, QStringLiteral("OBDII"));
+    QCOMPARE(page->connectionMethodText, QStringLiteral("wifi"));
+
+    // A stored method outside the table shows nothing new.
+    m_settings->setConnectionMethod(2);
+    QCOMPARE(page->connectionMethodText, QStringLiteral("wifi"));
+
+    page.reset();
+    m_settings->setIpAddress(QStringLiteral("10.0.0.1"));
+    m_settings->setBluetoothDeviceName(QStringLiteral("Other"));
+
+    // A later page gets the values afresh.
+    SettingsPage next;
+    viewModel.setView(&next);
+    QCOMPARE(next.ipAddress(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(next.bluetoothDevice, QStringLiteral("Other"));
+}
+
+void SettingsViewModelTest::searchOpensTheBluetoothSearch()
+{
+    m_settings = std::make_unique<SettingsModel>();
+    Root root;
+    NavigationModel navigation;
+    navigation.setRoot(&root);
+    SettingsViewModel viewModel(m_settings.get(), &navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+
+    emit page.searchBluetoothDevices();
+
+    QCOMPARE(root.files, QStringList { QStringLiteral("BluetoothSearchView.qml") });
+}
+
+QTEST_GUILESS_MAIN(SettingsViewModelTest)
+#include "SettingsViewModelTest.moc"

@@ -32,7 +32,11 @@ VelView {
                 placeholderText: "Enter filter pattern"
                 inputMethodHints: Qt.ImhNoPredictiveText
                 rightPadding: clearIcon.width + 16
-                onTextChanged: searchView.filterChanged(text)
+                onTextChanged: {
+                    searchView.filterChanged(text)
+                    // A new filter shows its matches from the first one, not from where the old list was scrolled.
+                    searchList.positionViewAtBeginning()
+                }
 
                 Image {
                     id: clearIcon
@@ -60,7 +64,10 @@ VelView {
                     text: "Code"
                     checkable: true
                     checked: true
-                    onClicked: searchView.fieldChanged(0)
+                    onClicked: {
+                        searchView.fieldChanged(0)
+                        searchList.positionViewAtBeginning()
+                    }
                 }
 
                 Button {
@@ -68,7 +75,10 @@ VelView {
                     text: "System"
                     checkable: true
                     checked: true
-                    onClicked: searchView.fieldChanged(2)
+                    onClicked: {
+                        searchView.fieldChanged(2)
+                        searchList.positionViewAtBeginning()
+                    }
                 }
 
                 Button {
@@ -76,7 +86,10 @@ VelView {
                     text: "Description"
                     checkable: true
                     checked: true
-                    onClicked: searchView.fieldChanged(1)
+                    onClicked: {
+                        searchView.fieldChanged(1)
+                        searchList.positionViewAtBeginning()
+                    }
                 }
             }
 
@@ -91,6 +104,8 @@ VelView {
             anchors { top: panel.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
 
             VelList {
+                id: searchList
+
                 objectName: "searchList"
                 model: dtcSearchListModel
                 delegate: DtcListItem {

@@ -11,6 +11,10 @@ Item {
 
     anchors.fill: parent
 
+    function positionViewAtBeginning() {
+        view.positionViewAtBeginning()
+    }
+
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {

@@ -51,6 +51,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.width - 2 * 8)
             text: button.text
+            // A long label shrinks to fit a narrow button before it is elided.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 14
             elide: Text.ElideRight
             font.pixelSize: 22
             font.bold: true

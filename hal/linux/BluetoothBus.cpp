@@ -15,19 +15,6 @@ namespace {
 
 // The socket's receive time-out bounds every read, so that the reader thread sees a stop request in time.
 const int receiveTimeoutMs = 500;
-const std::size_t chunkBytes = 256;
-
-IMessageBus::OpenStatus openStatusFor(int error)
-{
-    switch (error) {
-    case EHOSTDOWN:
-        return IMessageBus::OS_HOST_DOWN;
-    case ECONNREFUSED:
-        return IMessageBus::OS_CONNECTION_REFUSED;
-    default:
-        return IMessageBus::OS_FAILED;
-    }
-}
 
 } // namespace
 
@@ -67,7 +54,7 @@ IMessageBus::OpenStatus BluetoothBus::open()
         if (error != 0) {
             lastErrno_ = error;
             ::close(fd);
-            return openStatusFor(error);
+            return SocketCalls::openStatusFor(error);
         }
     }
     socket_ = fd;
@@ -95,33 +82,14 @@ const struct sockaddr_rc &BluetoothBus::address() const
 
 bool BluetoothBus::close()
 {
-    if (socket_ == -1)
-        return true;
-    const int result = ::close(socket_);
-    if (result != 0)
-        lastErrno_ = errno;
-    socket_ = -1;
-    return result == 0;
+    return SocketCalls::closeSocket(socket_, lastErrno_);
 }
 
 IMessageBus::ReadStatus BluetoothBus::read(std::vector<unsigned char> &data)
 {
     assert(socket_ != -1);
-    unsigned char buffer[chunkBytes] = {};
-    ssize_t received;
-    do {
-        received = ::recv(socket_, buffer, sizeof(buffer), 0);
-    } while (received < 0 && errno == EINTR);
-    if (received < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return RS_NO_DATA;
-        lastErrno_ = errno;
-        return RS_ERROR;
-    }
-    if (received == 0)
-        return RS_CLOSED;
-    data.insert(data.end(), buffer, buffer + received);
-    return RS_OK;
+    // Waits at most the receive time-out set at open.
+    return SocketCalls::receiveChunk(socket_, 0, data, lastErrno_);
 }
 
 IMessageBus::WriteStatus BluetoothBus::write(const std::vector<unsigned char> &data)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace Obd {
 namespace SocketCalls {
@@ -45,6 +46,48 @@ int finishConnect(int fd, int timeoutMs)
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         return errno;
     return error;
+}
+
+IMessageBus::OpenStatus openStatusFor(int error)
+{
+    switch (error) {
+    case EHOSTDOWN:
+        return IMessageBus::OS_HOST_DOWN;
+    case ECONNREFUSED:
+        return IMessageBus::OS_CONNECTION_REFUSED;
+    default:
+        return IMessageBus::OS_FAILED;
+    }
+}
+
+bool closeSocket(int &fd, std::atomic<int> &lastErrno)
+{
+    if (fd == -1)
+        return true;
+    const int result = ::close(fd);
+    if (result != 0)
+        lastErrno = errno;
+    fd = -1;
+    return result == 0;
+}
+
+IMessageBus::ReadStatus receiveChunk(int fd, int flags, std::vector<unsigned char> &data, std::atomic<int> &lastErrno)
+{
+    unsigned char buffer[256] = {};
+    ssize_t received;
+    do {
+        received = ::recv(fd, buffer, sizeof(buffer), flags);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return IMessageBus::RS_NO_DATA;
+        lastErrno = errno;
+        return IMessageBus::RS_ERROR;
+    }
+    if (received == 0)
+        return IMessageBus::RS_CLOSED;
+    data.insert(data.end(), buffer, buffer + received);
+    return IMessageBus::RS_OK;
 }
 
 } // namespace SocketCalls

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "libobd/IMessageBus.h"
+
+#include <atomic>
 #include <string>
+#include <vector>
 
 namespace Obd {
 namespace SocketCalls {
@@ -15,6 +19,17 @@ int pollFor(int fd, short events, int timeoutMs);
 // Completes a connect that is in progress (EINPROGRESS, or EINTR on a blocking socket): 0 when connected,
 // otherwise the errno of the failure, ETIMEDOUT when timeoutMs (-1: no limit) ran out.
 int finishConnect(int fd, int timeoutMs);
+
+// The open status of a failed connect's errno.
+IMessageBus::OpenStatus openStatusFor(int error);
+
+// Closes the descriptor in fd (nothing when it is -1) and sets fd to -1 in any case; a failed close keeps its
+// errno in lastErrno. Returns whether the system close succeeded.
+bool closeSocket(int &fd, std::atomic<int> &lastErrno);
+
+// One receive of up to 256 bytes, appended to data, going on after a signal: RS_OK, RS_CLOSED for the peer's
+// close, RS_NO_DATA when nothing was there (EAGAIN), RS_ERROR with the errno kept in lastErrno.
+IMessageBus::ReadStatus receiveChunk(int fd, int flags, std::vector<unsigned char> &data, std::atomic<int> &lastErrno);
 
 } // namespace SocketCalls
 } // namespace Obd

@@ -20,19 +20,6 @@ namespace {
 // A bus read waits this long so that the reader thread sees a stop request in time; a write gets the same
 // time in all to become writable.
 const int waitMs = 500;
-const std::size_t chunkBytes = 256;
-
-IMessageBus::OpenStatus openStatusFor(int error)
-{
-    switch (error) {
-    case EHOSTDOWN:
-        return IMessageBus::OS_HOST_DOWN;
-    case ECONNREFUSED:
-        return IMessageBus::OS_CONNECTION_REFUSED;
-    default:
-        return IMessageBus::OS_FAILED;
-    }
-}
 
 // 0 when connected, else the errno of the failure. The socket is made non-blocking only for the connect, so
 // that its wait is bounded, and is blocking again afterwards.
@@ -111,7 +98,7 @@ IMessageBus::OpenStatus TcpBus::open()
     if (error != 0) {
         lastErrno_ = error;
         ::close(fd);
-        return openStatusFor(error);
+        return SocketCalls::openStatusFor(error);
     }
     socket_ = fd;
     return OS_OK;
@@ -119,13 +106,7 @@ IMessageBus::OpenStatus TcpBus::open()
 
 bool TcpBus::close()
 {
-    if (socket_ == -1)
-        return true;
-    const int result = ::close(socket_);
-    if (result != 0)
-        lastErrno_ = errno;
-    socket_ = -1;
-    return result == 0;
+    return SocketCalls::closeSocket(socket_, lastErrno_);
 }
 
 IMessageBus::ReadStatus TcpBus::read(std::vector<unsigned char> &data)
@@ -138,22 +119,8 @@ IMessageBus::ReadStatus TcpBus::read(std::vector<unsigned char> &data)
         lastErrno_ = errno;
         return RS_ERROR;
     }
-    unsigned char buffer[chunkBytes] = {};
-    ssize_t received;
-    do {
-        // Never blocks: poll said there is something, and a spurious wake-up must not hang the reader.
-        received = ::recv(socket_, buffer, sizeof(buffer), MSG_DONTWAIT);
-    } while (received < 0 && errno == EINTR);
-    if (received < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return RS_NO_DATA;
-        lastErrno_ = errno;
-        return RS_ERROR;
-    }
-    if (received == 0)
-        return RS_CLOSED;
-    data.insert(data.end(), buffer, buffer + received);
-    return RS_OK;
+    // Never blocks: poll said there is something, and a spurious wake-up must not hang the reader.
+    return SocketCalls::receiveChunk(socket_, MSG_DONTWAIT, data, lastErrno_);
 }
 
 IMessageBus::WriteStatus TcpBus::write(const std::vector<unsigned char> &data)

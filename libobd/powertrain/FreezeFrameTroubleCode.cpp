@@ -64,18 +64,7 @@ Dtc FreezeFrameTroubleCode::dtc(const Ecu &ecu) const
 
 std::string FreezeFrameTroubleCode::systemName(char letter) const
 {
-    switch (letter) {
-    case 'P':
-        return "Powertrain";
-    case 'B':
-        return "Body";
-    case 'C':
-        return "Chassis";
-    case 'U':
-        return "Network";
-    default:
-        return "Undefined";
-    }
+    return DtcReader::instance().system(std::string(1, letter));
 }
 
 const Dtc *FreezeFrameTroubleCode::find(const Ecu &ecu, int line) const

@@ -7,8 +7,4 @@ export BUILD_DIR="$build_dir"
 
 "$root/scripts/install-deps.sh"
 BENCH="${BENCH:-OFF}" "$root/scripts/build.sh"
-app="$build_dir/velomir"
-if [ -x "$app" ]; then
-    exec "$app" "$@"
-fi
-echo "Built the libraries and tests in $build_dir; the application itself is not part of the tree yet."
+exec "$build_dir/velomir" "$@"

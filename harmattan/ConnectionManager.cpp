@@ -1,0 +1,358 @@
+#include "harmattan/ConnectionManager.h"
+
+#include "hal/linux/BluetoothBus.h"
+#include "hal/linux/TcpBus.h"
+#include "harmattan/BluetoothDiscovery.h"
+#include "harmattan/SettingsModel.h"
+#include "harmattan/VelInfo.h"
+#include "libobd/Connection.h"
+#include "libobd/ElmScantool.h"
+#include "libobd/IScantool.h"
+#include "libobd/ObdProxy.h"
+#include "libobd/TrLog.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Harmattan {
+
+namespace {
+
+// Adapters serve their serial port profile on the first RFCOMM channel.
+constexpr unsigned int RFCOMM_CHANNEL = 1;
+// Automatic protocol search: the adapter tries every protocol until the vehicle answers.
+constexpr unsigned int AUTOMATIC_PROTOCOL = 0;
+
+void showBanner(const char *text, int timeout = Obd::VelInfo::DEFAULT_TIMEOUT_MS)
+{
+    Obd::VelInfo banner;
+    banner.setText(QString::fromLatin1(text));
+    banner.setTimeout(timeout);
+    banner.show();
+}
+
+} // namespace
+
+ConnectionManager::ConnectionManager(Obd::SettingsModel *settings, IBluetoothDiscovery *bluetooth, QObject *parent)
+    : QObject(parent)
+    , m_proxy(new Obd::ObdProxy())
+    , m_settings(settings)
+    , m_bluetooth(nullptr)
+{
+    m_powerOnTimer.setSingleShot(true);
+    m_powerOnTimer.setInterval(DEFAULT_POWER_ON_TIMEOUT_MS);
+    connect(&m_powerOnTimer, &QTimer::timeout, this, &ConnectionManager::onPowerOnFailed);
+    if (bluetooth != nullptr) {
+        bluetooth->setParent(this);
+        m_bluetooth = bluetooth;
+        connect(m_bluetooth, &IBluetoothDiscovery::adapterStateChanged, this,
+                &ConnectionManager::onAdapterStateChanged);
+        connect(m_bluetooth, &IBluetoothDiscovery::errorOccurred, this, &ConnectionManager::onPowerOnFailed);
+    }
+}
+
+ConnectionManager::~ConnectionManager()
+{
+    shutdown();
+    delete m_proxy;
+}
+
+void ConnectionManager::shutdown()
+{
+    abortAttempt();
+    closeConnection();
+    // An attempt stopped here, or one whose success had not reached the GUI thread yet, leaves its objects.
+    m_proxy->close();
+    releaseConnection();
+}
+
+Obd::IMessageBus *ConnectionManager::createBus(const Obd::ConnectionSettings &settings)
+{
+    switch (settings.connectionMethod) {
+    case Obd::ConnectionSettings::CM_WIFI: {
+        auto *bus = new Obd::TcpBus();
+        // A host that does not resolve leaves the bus without an address, and its open then fails.
+        bus->init(settings.ipAddress.toStdString(), settings.ipPortNumber());
+        return bus;
+    }
+    case Obd::ConnectionSettings::CM_BLUETOOTH: {
+        auto *bus = new Obd::BluetoothBus();
+        bus->init(settings.bluetoothDeviceAddress.toStdString(), RFCOMM_CHANNEL);
+        return bus;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool ConnectionManager::openConnection()
+{
+    if (m_state != S_IDLE)
+        return true;
+    const Obd::ConnectionSettings settings = m_settings->snapshot();
+    if (!settings.isValid())
+        return false;
+    m_attemptSettings = settings;
+
+    if (settings.connectionMethod == Obd::ConnectionSettings::CM_BLUETOOTH) {
+        IBluetoothDiscovery *adapter = bluetooth();
+        switch (adapter->adapterState()) {
+        case IBluetoothDiscovery::AS_MISSING:
+            // Reported from the event loop, like every other failure, so the caller sees the attempt start
+            // before it ends.
+            m_state = S_WAITING_FOR_BLUETOOTH;
+            QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_state != S_WAITING_FOR_BLUETOOTH)
+                            return;
+                        m_state = S_IDLE;
+                        emit failed(QString::fromLatin1(NO_BLUETOOTH_ADAPTER));
+                    },
+                    Qt::QueuedConnection);
+            return true;
+        case IBluetoothDiscovery::AS_POWERED_OFF:
+            m_state = S_WAITING_FOR_BLUETOOTH;
+            m_powerOnTimer.start();
+            adapter->powerOn();
+            return true;
+        case IBluetoothDiscovery::AS_POWERED_ON:
+            break;
+        }
+    }
+    startAttempt();
+    return true;
+}
+
+void ConnectionManager::closeConnection()
+{
+    if (m_state != S_CONNECTED)
+        return;
+    m_state = S_IDLE;
+    m_connected = false;
+    // Waits for an exchange in progress on the worker thread; every later request finds the proxy closed, so
+    // nothing but this thread uses the driver from here on.
+    m_proxy->close();
+    releaseConnection();
+    // Emitted once the connection is gone, so that a receiver may open a new one at once.
+    emit disconnected();
+}
+
+bool ConnectionManager::isConnected() const
+{
+    return m_connected;
+}
+
+Obd::IObdProxy *ConnectionManager::proxy() const
+{
+    return m_proxy;
+}
+
+void ConnectionManager::connectionLost()
+{
+    // During an attempt the attempt itself fails; during a close this manager started, there is nothing to do.
+    if (!m_connected)
+        return;
+    const quint64 generation = m_generation;
+    // Queued whatever the thread: the connection calls this from inside its own close, which must not delete
+    // it, and the banner belongs to the GUI thread.
+    QMetaObject::invokeMethod(
+            this, [this, generation] { onLinkLost(generation); }, Qt::QueuedConnection);
+}
+
+void ConnectionManager::onAdapterStateChanged(IBluetoothDiscovery::AdapterState state)
+{
+    if (m_state != S_WAITING_FOR_BLUETOOTH || state != IBluetoothDiscovery::AS_POWERED_ON)
+        return;
+    m_powerOnTimer.stop();
+    showBanner(BLUETOOTH_TURNED_ON);
+    startAttempt();
+}
+
+void ConnectionManager::onPowerOnFailed()
+{
+    if (m_state != S_WAITING_FOR_BLUETOOTH)
+        return;
+    m_powerOnTimer.stop();
+    m_state = S_IDLE;
+    OBD_TRACE(Obd::LL_ERROR) << "Bluetooth did not come on";
+    emit failed(QString::fromLatin1(BLUETOOTH_NOT_TURNED_ON));
+}
+
+IBluetoothDiscovery *ConnectionManager::bluetooth()
+{
+    if (m_bluetooth == nullptr) {
+        m_bluetooth = new BluetoothDiscovery(this);
+        connect(m_bluetooth, &IBluetoothDiscovery::adapterStateChanged, this,
+                &ConnectionManager::onAdapterStateChanged);
+        connect(m_bluetooth, &IBluetoothDiscovery::errorOccurred, this, &ConnectionManager::onPowerOnFailed);
+    }
+    return m_bluetooth;
+}
+
+void ConnectionManager::startAttempt()
+{
+    m_state = S_ATTEMPTING;
+    // The previous task has already reported its end; at most its return is left.
+    m_attempt.waitForFinished();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_abort = false;
+        m_linkOpen = false;
+    }
+    m_attempt = QtConcurrent::run(&ConnectionManager::openThread, this);
+}
+
+void ConnectionManager::openThread()
+{
+    const char *failure = nullptr;
+    bool proxyOpened = false;
+    bool aborted = false;
+
+    Obd::IMessageBus *bus = createBus(m_attemptSettings);
+    if (bus == nullptr) {
+        OBD_TRACE(Obd::LL_ERROR) << "Unknown connection method " << m_attemptSettings.connectionMethod;
+        failure = UNKNOWN_CONNECTION_METHOD;
+    }
+
+    Obd::IConnection *connection = nullptr;
+    if (failure == nullptr) {
+        connection = new Obd::Connection(bus);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_connection = connection;
+        }
+        const bool open = connection->open(this) == 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_linkOpen = open;
+            aborted = m_abort;
+        }
+        if (!open)
+            failure = FAILED_TO_CONNECT;
+    }
+
+    if (failure == nullptr && !aborted) {
+        Obd::IScantool *scantool = Obd::ElmScantool::create(connection);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_scantool = scantool;
+        }
+        // A reset that is not answered is no failure yet: some clones print nothing after ATZ.
+        scantool->reset();
+        if (!scantool->identify()) {
+            failure = FAILED_TO_IDENTIFY;
+        } else {
+            scantool->readDescription();
+            if (!scantool->init(AUTOMATIC_PROTOCOL)) {
+                failure = FAILED_TO_INITIALIZE_SCANTOOL;
+            } else {
+                proxyOpened = true;
+                if (!m_proxy->open(scantool))
+                    failure = FAILED_TO_INITIALIZE_COMMUNICATION;
+            }
+        }
+        QMutexLocker lock(&m_mutex);
+        aborted = m_abort;
+    }
+
+    if (failure == nullptr && !aborted) {
+        QMetaObject::invokeMethod(
+                this, [this] { onAttemptEnded(true, QString()); }, Qt::QueuedConnection);
+        return;
+    }
+
+    // Clean up before the end is reported, so that a retry made on the failure starts from nothing.
+    if (proxyOpened)
+        m_proxy->close();
+    Obd::IScantool *scantool = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        scantool = m_scantool;
+        m_scantool = nullptr;
+        m_connection = nullptr;
+        m_linkOpen = false;
+    }
+    delete scantool;
+    delete connection;
+    if (aborted)
+        return;
+    OBD_TRACE(Obd::LL_ERROR) << "Connection attempt failed: " << failure;
+    const QString reason = QString::fromLatin1(failure);
+    QMetaObject::invokeMethod(
+            this, [this, reason] { onAttemptEnded(false, reason); }, Qt::QueuedConnection);
+}
+
+void ConnectionManager::onAttemptEnded(bool success, const QString &reason)
+{
+    if (m_state != S_ATTEMPTING)
+        return;
+    if (!success) {
+        m_state = S_IDLE;
+        emit failed(reason);
+        return;
+    }
+    m_state = S_CONNECTED;
+    const quint64 generation = ++m_generation;
+    m_connected = true;
+    emit connected();
+    // A link lost during the set-up went unreported, as nothing was connected yet.
+    bool linkOpen = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        linkOpen = m_connection != nullptr && m_connection->isOpen();
+    }
+    if (!linkOpen)
+        onLinkLost(generation);
+}
+
+void ConnectionManager::onLinkLost(quint64 generation)
+{
+    if (m_state != S_CONNECTED || generation != m_generation)
+        return;
+    OBD_TRACE(Obd::LL_ERROR) << "Connectivity lost";
+    closeConnection();
+    showBanner(CONNECTIVITY_LOST, CONNECTIVITY_LOST_TIMEOUT_MS);
+}
+
+void ConnectionManager::abortAttempt()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_abort = true;
+        // Every later read and write of the task then fails at once. Held under the lock so that the task
+        // cannot delete the connection meanwhile; the close joins only the reader, which takes no lock here.
+        // An open connection is left to closeConnection(), which sends the adapter its reset first.
+        if (m_state == S_ATTEMPTING && m_linkOpen && m_connection != nullptr)
+            m_connection->close();
+    }
+    m_attempt.waitForFinished();
+    m_powerOnTimer.stop();
+    if (m_state == S_ATTEMPTING || m_state == S_WAITING_FOR_BLUETOOTH)
+        m_state = S_IDLE;
+}
+
+void ConnectionManager::releaseConnection()
+{
+    Obd::IConnection *connection = nullptr;
+    Obd::IScantool *scantool = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        connection = m_connection;
+        scantool = m_scantool;
+        m_connection = nullptr;
+        m_scantool = nullptr;
+        m_linkOpen = false;
+    }
+    if (connection != nullptr && connection->isOpen()) {
+        if (scantool != nullptr)
+            scantool->sendReset();
+        // The connection tells this manager while it closes; not connected any more, it ignores that.
+        connection->close();
+    }
+    delete scantool;
+    delete connection;
+}
+
+} // namespace Harmattan

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "harmattan/IViewModel.h"
+
+#include <QObject>
+#include <QString>
+
+namespace Harmattan {
+
+class ConnectionManager;
+class MainViewDataModel;
+class NavigationModel;
+
+// Drives the main page (MainView.qml): the four section rows, the connection lamp and the connection command
+// of the page menu, Settings and About. The connection command opens or closes the connection through the
+// connection manager; its results show in the lamp ("connectionStatus": 0 not connected, 1 attempt running,
+// 2 connected), in the command's text and enabled flag ("buttonText", "buttonStatus") and, for a failed
+// attempt, in a banner with the reason.
+//
+// The main page is declared in the shell and lives as long as the process, so it is attached once and never
+// forgotten.
+//
+// Owned by the GUI thread, where the manager's signals arrive. The navigation model and the connection manager
+// are not owned; the list model is a QObject child.
+class MainViewModel : public QObject, public IViewModel
+{
+    Q_OBJECT
+
+public:
+    enum ConnectionStatus { CS_NOT_CONNECTED = 0, CS_CONNECTING = 1, CS_CONNECTED = 2 };
+
+    static constexpr const char *CHECK_SETTINGS = "Check connection settings!";
+    static constexpr int FAILURE_TIMEOUT_MS = 5000;
+
+    MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager, QObject *parent = nullptr);
+
+    // Publishes the rows as "mainViewDataModel".
+    void init(QQmlContext *context) override;
+    void setView(QObject *page) override;
+
+    MainViewDataModel *dataModel() const { return m_dataModel; }
+
+private slots:
+    void onConnectionButtonClicked();
+    void onShowSettingsPage();
+    void onAboutButtonClicked();
+    void onSelected(int index);
+    void onConnected();
+    void onFailed(const QString &reason);
+    void onDisconnected();
+
+private:
+    void setPageProperty(const char *name, const QVariant &value);
+
+    QObject *m_view = nullptr;
+    NavigationModel *m_navigationModel;
+    ConnectionManager *m_connectionManager;
+    MainViewDataModel *m_dataModel;
+};
+
+} // namespace Harmattan

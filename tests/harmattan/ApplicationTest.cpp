@@ -1,0 +1,344 @@
+#include "common/ObdParameterUpdater.h"
+#include "common/WorkerThread.h"
+#include "harmattan/ConnectionManager.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/Velomir.h"
+#include "libobd/IObdProxy.h"
+#include "libobd/powertrain/EngineRpm.h"
+#include "tests/harmattan/AdapterScripts.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/QuickScene.h"
+#include "tests/support/ElmSimulator.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Harmattan::ConnectionManager;
+using Harmattan::NavigationModel;
+using Harmattan::Velomir;
+using VelomirTest::closedPort;
+using VelomirTest::ElmScript;
+using VelomirTest::ElmSimulator;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::QuickScene;
+using VelomirTest::vehicleScript;
+
+namespace {
+
+constexpr int ATTEMPT_MS = 20000;
+// Values of DialogStatus.
+constexpr int menuOpen = 1;
+
+void storeWifi(unsigned short port)
+{
+    QSettings store;
+    store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
+    store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
+    store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
+}
+
+// The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
+struct Application
+{
+    Application()
+    {
+        loaded = scene.load();
+        if (loaded) {
+            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
+                                         [] { return new FakeBluetoothDiscovery(); }));
+        }
+    }
+
+    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
+    QObject *banner() const { return scene.find(QStringLiteral("infoBanner")); }
+    int lamp() const { return mainView()->property("connectionStatus").toInt(); }
+    QString commandText() const { return mainView()->property("buttonText").toString(); }
+    bool commandEnabled() const { return mainView()->property("buttonStatus").toBool(); }
+    ConnectionManager *manager() const { return controller->findChild<ConnectionManager *>(); }
+    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
+
+    QQuickItem *pageStack() const { return qvariant_cast<QQuickItem *>(scene.root()->property("pageStack")); }
+    QQuickItem *currentPage() const { return qvariant_cast<QQuickItem *>(pageStack()->property("currentItem")); }
+
+    // Through the page menu, as the user does it.
+    bool clickConnectionCommand()
+    {
+        QQuickItem *menu = scene.findItem(QStringLiteral("mainMenu"));
+        scene.click(scene.findItem(QStringLiteral("menuIcon")));
+        if (menu->property("status").toInt() != menuOpen)
+            return false;
+        scene.click(scene.findItem(QStringLiteral("connectionMenuItem")));
+        return true;
+    }
+
+    bool bannerShows(const QString &text, int timeout) const
+    {
+        QObject *shown = banner();
+        return shown->property("visible").toBool() && shown->property("text").toString() == text
+                && shown->property("timeout").toInt() == timeout;
+    }
+
+    QuickScene scene;
+    bool loaded = false;
+    std::unique_ptr<Velomir> controller;
+};
+
+} // namespace
+
+class ApplicationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void startsDisconnectedWithTheFourSections();
+    void everyBuiltPageOpensWithoutWarnings_data();
+    void everyBuiltPageOpensWithoutWarnings();
+    void incompleteSettingsOpenTheSettingsPage();
+    void connectsAndCloses();
+    void failedAttemptShowsItsReason_data();
+    void failedAttemptShowsItsReason();
+    void lostLinkShowsItsBanner();
+    void closeDuringARunningRequest();
+    void quitDuringAnAttempt();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void ApplicationTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+}
+
+void ApplicationTest::init()
+{
+    QuickScene::failOnWarnings();
+    QSettings().clear();
+}
+
+void ApplicationTest::startsDisconnectedWithTheFourSections()
+{
+    Application app;
+    QVERIFY(app.loaded);
+
+    QCOMPARE(app.lamp(), 0);
+    QCOMPARE(app.commandText(), QStringLiteral("Open connection"));
+    QVERIFY(app.commandEnabled());
+    auto *rows = qobject_cast<QAbstractItemModel *>(qvariant_cast<QObject *>(
+            app.scene.engine()->rootContext()->contextProperty(QStringLiteral("mainViewDataModel"))));
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 4);
+    QVERIFY(app.scene.engine()->rootContext()->contextProperty(QStringLiteral("mainViewModel")).isValid());
+    // Starting reads the settings store and writes nothing.
+    QVERIFY(QSettings().allKeys().isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("main-page-disconnected")).isEmpty());
+}
+
+void ApplicationTest::everyBuiltPageOpensWithoutWarnings_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("DTC database") << int(NavigationModel::VIEW_DTC_DATABASE) << "DtcDatabaseView.qml";
+    QTest::newRow("DTC search") << int(NavigationModel::VIEW_DTC_SEARCH) << "DtcSearchView.qml";
+    QTest::newRow("DTC browse") << int(NavigationModel::VIEW_DTC_BROWSE) << "DtcBrowseView.qml";
+    QTest::newRow("settings") << int(NavigationModel::VIEW_SETTINGS) << "SettingsView.qml";
+    QTest::newRow("Bluetooth search") << int(NavigationModel::VIEW_BLUETOOTH_SEARCH) << "BluetoothSearchView.qml";
+}
+
+void ApplicationTest::everyBuiltPageOpensWithoutWarnings()
+{
+    QFETCH(int, view);
+    QFETCH(QString, file);
+    Application app;
+    QVERIFY(app.loaded);
+
+    app.navigation()->activateView(static_cast<NavigationModel::View>(view));
+    QVERIFY(app.scene.waitForPageStack());
+
+    QPointer<QQuickItem> page = app.currentPage();
+    QVERIFY(page);
+    QVERIFY(page != app.mainView());
+    const QString type = QString::fromLatin1(page->metaObject()->className());
+    QVERIFY2(type.startsWith(file.chopped(4)), qPrintable(type));
+    QQuickItem *back = app.scene.findItem(QStringLiteral("backIcon"));
+    QTRY_VERIFY(back->isVisible());
+    app.scene.click(back);
+    QTRY_VERIFY(page.isNull());
+}
+
+void ApplicationTest::incompleteSettingsOpenTheSettingsPage()
+{
+    Application app;
+    QVERIFY(app.loaded);
+
+    QVERIFY(app.clickConnectionCommand());
+
+    QVERIFY(app.bannerShows(QStringLiteral("Check connection settings!"), 3000));
+    QVERIFY(app.scene.waitForPageStack());
+    QVERIFY(QString::fromLatin1(app.currentPage()->metaObject()->className()).startsWith("SettingsView"));
+    QCOMPARE(app.lamp(), 0);
+}
+
+void ApplicationTest::connectsAndCloses()
+{
+    ElmSimulator simulator(vehicleScript());
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+
+    QVERIFY(app.clickConnectionCommand());
+    QCOMPARE(app.lamp(), 1);
+    QVERIFY(!app.commandEnabled());
+
+    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+    QCOMPARE(app.commandText(), QStringLiteral("Close connection"));
+    QVERIFY(app.commandEnabled());
+    QVERIFY(app.manager()->isConnected());
+    // The banner of the attempt's start is gone before the picture is taken.
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("main-page-connected")).isEmpty());
+
+    simulator.clearLog();
+    QVERIFY(app.clickConnectionCommand());
+    QCOMPARE(app.lamp(), 0);
+    QCOMPARE(app.commandText(), QStringLiteral("Open connection"));
+    QVERIFY(simulator.waitForCommands(1));
+    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATZ" });
+}
+
+void ApplicationTest::failedAttemptShowsItsReason_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("link does not open")
+            << false << QString() << QString()
+            << "Failed to connect. Check hardware attachment, and turn the ignition to ON position.";
+    QTest::newRow("adapter does not identify") << true << "ATI"
+                                               << "?"
+                                               << "Failed to identify interface";
+    QTest::newRow("adapter refuses its set-up") << true << "ATL0"
+                                                << "?"
+                                                << "Failed to initialize scantool";
+    QTest::newRow("no ECU answers") << true << "0100"
+                                    << "NO DATA"
+                                    << "Failed to initialize communication";
+}
+
+void ApplicationTest::failedAttemptShowsItsReason()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    std::vector<ElmScript::Row> first;
+    if (!command.isEmpty())
+        first.push_back(ElmScript::Row(command.toStdString()).text(answer.toStdString()).times(0));
+    ElmSimulator simulator(vehicleScript(first));
+    storeWifi(listening ? simulator.listen() : closedPort());
+    Application app;
+    QVERIFY(app.loaded);
+
+    QVERIFY(app.clickConnectionCommand());
+    QCOMPARE(app.lamp(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(app.bannerShows(reason, 5000), ATTEMPT_MS);
+    QCOMPARE(app.lamp(), 0);
+    QCOMPARE(app.commandText(), QStringLiteral("Open connection"));
+    QVERIFY(app.commandEnabled());
+}
+
+void ApplicationTest::lostLinkShowsItsBanner()
+{
+    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.clickConnectionCommand());
+    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+
+    std::string voltage;
+    QVERIFY(app.manager()->proxy()->transact(std::string("ATRV"), voltage, 2000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(app.bannerShows(QStringLiteral("Connectivity suddenly lost"), 4000), ATTEMPT_MS);
+    QTRY_COMPARE(app.lamp(), 0);
+    QCOMPARE(app.commandText(), QStringLiteral("Open connection"));
+    QVERIFY(app.commandEnabled());
+    QVERIFY(!app.manager()->isConnected());
+}
+
+void ApplicationTest::closeDuringARunningRequest()
+{
+    ElmSimulator simulator(vehicleScript(
+            { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.clickConnectionCommand());
+    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+
+    Obd::EngineRpm rpm(1);
+    Obd::ObdParameterUpdater::Pointer updater(new Obd::ObdParameterUpdater(&rpm));
+    updater->moveToThread(Obd::WorkerThread::instance());
+    updater->setProxy(app.manager()->proxy());
+    // Received on this thread: the updater answers on the worker thread.
+    QList<bool> done;
+    connect(updater.get(), &Obd::ObdParameterUpdater::updateDone, this, [&done](bool ok) { done.append(ok); });
+    simulator.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(simulator.waitForCommands(1));
+
+    QVERIFY(app.clickConnectionCommand());
+
+    QCOMPARE(app.lamp(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, ATTEMPT_MS);
+    QVERIFY(simulator.waitForCommands(2));
+    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+    updater.reset();
+}
+
+void ApplicationTest::quitDuringAnAttempt()
+{
+    // The first request of the vehicle set-up would wait 8000 ms for its answer.
+    ElmSimulator simulator(vehicleScript({ ElmScript::Row("0100").delay(ElmScript::NEVER) }));
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.clickConnectionCommand());
+    QTRY_VERIFY_WITH_TIMEOUT(!simulator.commands().empty() && simulator.commands().back() == "0100", ATTEMPT_MS);
+
+    // What the end of the event loop leads to in main().
+    QElapsedTimer stopping;
+    stopping.start();
+    app.controller.reset();
+
+    QVERIFY2(stopping.elapsed() < 6000, qPrintable(QString::number(stopping.elapsed())));
+    QCOMPARE(app.lamp(), 1);
+}
+
+QTEST_MAIN(ApplicationTest)
+#include "ApplicationTest.moc"

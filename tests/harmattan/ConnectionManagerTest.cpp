@@ -1,0 +1,594 @@
+#include "harmattan/ConnectionManager.h"
+#include "common/ObdParameterUpdater.h"
+#include "common/WorkerThread.h"
+#include "hal/linux/BluetoothBus.h"
+#include "hal/linux/TcpBus.h"
+#include "harmattan/SettingsModel.h"
+#include "harmattan/VelInfo.h"
+#include "libobd/Ecu.h"
+#include "libobd/IObdProxy.h"
+#include "libobd/LogLevel.h"
+#include "libobd/powertrain/EngineRpm.h"
+#include "tests/harmattan/AdapterScripts.h"
+#include "tests/harmattan/FakeBanner.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/support/ElmSimulator.h"
+#include "tests/support/TraceCapture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+
+using Harmattan::ConnectionManager;
+using Harmattan::IBluetoothDiscovery;
+using Obd::ConnectionSettings;
+using Obd::SettingsModel;
+using VelomirTest::closedPort;
+using VelomirTest::ElmScript;
+using VelomirTest::ElmSimulator;
+using VelomirTest::FakeBanner;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::TraceCapture;
+using VelomirTest::vehicleScript;
+
+namespace {
+
+// Long enough for the adapter reset's fixed waits and the set-up on a loaded machine.
+constexpr int ATTEMPT_MS = 20000;
+
+const QString BLUETOOTH_ADDRESS = QStringLiteral("00:1D:A5:68:98:8B");
+
+void useWifi(SettingsModel &settings, unsigned short port)
+{
+    settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
+    QCOMPARE(settings.setIpAddress(QStringLiteral("127.0.0.1")), ConnectionSettings::SC_OK);
+    QCOMPARE(settings.setIpPort(QString::number(port)), ConnectionSettings::SC_OK);
+}
+
+void useBluetooth(SettingsModel &settings)
+{
+    settings.setConnectionMethod(ConnectionSettings::CM_BLUETOOTH);
+    settings.setBluetoothDeviceName(QStringLiteral("OBDII"));
+    QCOMPARE(settings.setBluetoothDeviceAddress(BLUETOOTH_ADDRESS), ConnectionSettings::SC_OK);
+}
+
+// The signals of one manager, counted.
+struct Spies
+{
+    explicit Spies(ConnectionManager &manager)
+        : connected(&manager, &ConnectionManager::connected)
+        , failed(&manager, &ConnectionManager::failed)
+        , disconnected(&manager, &ConnectionManager::disconnected)
+    { }
+
+    QString failure() const { return failed.isEmpty() ? QString() : failed.first().first().toString(); }
+
+    QSignalSpy connected;
+    QSignalSpy failed;
+    QSignalSpy disconnected;
+};
+
+std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
+{
+    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+bool waitForCommand(const ElmSimulator &simulator, const std::string &command)
+{
+    return QTest::qWaitFor([&] { return countOf(simulator.commands(), command) > 0; }, ATTEMPT_MS);
+}
+
+} // namespace
+
+class ConnectionManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void incompleteSettingsStartNothing();
+    void connectsOverWifi();
+    void attemptFailureReportsItsText_data();
+    void attemptFailureReportsItsText();
+    void retryFromTheFailedSlotConnects();
+    void attemptUsesTheSettingsAsTheyWereAtItsStart();
+    void userCloseResetsTheAdapterOnce();
+    void closeWhileIdleEmitsNothing();
+    void lostLinkShowsBannerAndDisconnects();
+    void lossReportedOnAnyThreadIsHandledOnTheGuiThread_data();
+    void lossReportedOnAnyThreadIsHandledOnTheGuiThread();
+    void closeWaitsForTheRequestInProgress();
+    void destroyingDuringAnAttemptStopsIt_data();
+    void destroyingDuringAnAttemptStopsIt();
+    void destroyingWhileConnectedResetsTheAdapter();
+    void onlyWifiAndBluetoothHaveABus_data();
+    void onlyWifiAndBluetoothHaveABus();
+    void bluetoothAlreadyOnStartsAtOnce();
+    void bluetoothOffIsTurnedOnFirst();
+    void bluetoothThatNeverComesOnFails_data();
+    void bluetoothThatNeverComesOnFails();
+    void noBluetoothAdapterFailsAfterTheCall();
+
+private:
+    QTemporaryDir m_home;
+    FakeBanner m_banner;
+};
+
+void ConnectionManagerTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    TraceCapture::instance();
+    Obd::VelInfo::setView(&m_banner);
+}
+
+void ConnectionManagerTest::init()
+{
+    QSettings().clear();
+    m_banner.shown.clear();
+    TraceCapture::instance().clear();
+}
+
+void ConnectionManagerTest::cleanup()
+{
+    Obd::WorkerThread::shutdown();
+}
+
+void ConnectionManagerTest::incompleteSettingsStartNothing()
+{
+    SettingsModel settings;
+    settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+
+    QVERIFY(!manager.openConnection());
+
+    QVERIFY(!manager.isConnected());
+    QVERIFY(manager.proxy() != nullptr);
+    QVERIFY(!manager.proxy()->isOpen());
+    // A task that had started would fail on the unset address.
+    QVERIFY(!spies.failed.wait(500));
+    QCOMPARE(spies.connected.count(), 0);
+}
+
+void ConnectionManagerTest::connectsOverWifi()
+{
+    ElmSimulator simulator(vehicleScript());
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QVERIFY(!manager.isConnected());
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+
+    QVERIFY(manager.isConnected());
+    QVERIFY(manager.proxy()->isOpen());
+    QVERIFY(manager.proxy()->firstEcu());
+    QCOMPARE(manager.proxy()->firstEcu()->id(), 0x7E8u);
+    QCOMPARE(spies.failed.count(), 0);
+    const std::vector<std::string> commands = simulator.commands();
+    for (const char *command : { "ATZ", "ATI", "AT@1", "ATE0", "ATL0", "ATTP0", "ATDPN", "ATH1" })
+        QVERIFY2(countOf(commands, command) == 1, command);
+}
+
+void ConnectionManagerTest::attemptFailureReportsItsText_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("link does not open") << false << QString() << QString()
+                                        << QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT);
+    QTest::newRow("adapter does not identify") << true << "ATI"
+                                               << "?" << QString::fromLatin1(ConnectionManager::FAILED_TO_IDENTIFY);
+    QTest::newRow("adapter refuses its set-up")
+            << true << "ATE0"
+            << "?" << QString::fromLatin1(ConnectionManager::FAILED_TO_INITIALIZE_SCANTOOL);
+    QTest::newRow("no ECU answers") << true << "0100"
+                                    << "NO DATA"
+                                    << QString::fromLatin1(ConnectionManager::FAILED_TO_INITIALIZE_COMMUNICATION);
+}
+
+void ConnectionManagerTest::attemptFailureReportsItsText()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+
+    std::vector<ElmScript::Row> first;
+    if (!command.isEmpty())
+        first.push_back(ElmScript::Row(command.toStdString()).text(answer.toStdString()).times(0));
+    ElmSimulator simulator(vehicleScript(first));
+    SettingsModel settings;
+    useWifi(settings, listening ? simulator.listen() : closedPort());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+
+    QCOMPARE(spies.failure(), reason);
+    QCOMPARE(spies.connected.count(), 0);
+    QCOMPARE(spies.disconnected.count(), 0);
+    QVERIFY(!manager.isConnected());
+    QVERIFY(!manager.proxy()->isOpen());
+    QVERIFY(manager.proxy()->scantool() == nullptr);
+    // The link was closed before the failure was reported.
+    if (listening)
+        QVERIFY(simulator.waitForLinks(1));
+}
+
+void ConnectionManagerTest::retryFromTheFailedSlotConnects()
+{
+    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATI").text("?") }));
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+    bool retried = false;
+    connect(&manager, &ConnectionManager::failed, this, [&] { retried = manager.openConnection(); });
+
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.connected.wait(2 * ATTEMPT_MS));
+
+    QVERIFY(retried);
+    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_IDENTIFY));
+    QVERIFY(manager.isConnected());
+    QVERIFY(manager.proxy()->isOpen());
+    QCOMPARE(simulator.links(), std::size_t(2));
+}
+
+void ConnectionManagerTest::attemptUsesTheSettingsAsTheyWereAtItsStart()
+{
+    ElmSimulator simulator(vehicleScript());
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QCOMPARE(settings.setIpPort(QString::number(closedPort())), ConnectionSettings::SC_OK);
+    settings.setConnectionMethod(ConnectionSettings::CM_BLUETOOTH);
+
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    QCOMPARE(spies.failed.count(), 0);
+}
+
+void ConnectionManagerTest::userCloseResetsTheAdapterOnce()
+{
+    ElmSimulator simulator(vehicleScript());
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    simulator.clearLog();
+
+    manager.closeConnection();
+
+    QCOMPARE(spies.disconnected.count(), 1);
+    QVERIFY(!manager.isConnected());
+    QVERIFY(!manager.proxy()->isOpen());
+    QVERIFY(manager.proxy()->scantool() == nullptr);
+    QVERIFY(simulator.waitForCommands(1));
+    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATZ" });
+    // The connection's own report of the closed link is not taken for a loss.
+    QVERIFY(!spies.disconnected.wait(300));
+    QVERIFY(m_banner.shown.isEmpty());
+}
+
+void ConnectionManagerTest::closeWhileIdleEmitsNothing()
+{
+    SettingsModel settings;
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+
+    manager.closeConnection();
+
+    QCOMPARE(spies.disconnected.count(), 0);
+    QVERIFY(!manager.isConnected());
+}
+
+void ConnectionManagerTest::lostLinkShowsBannerAndDisconnects()
+{
+    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    simulator.clearLog();
+
+    std::string voltage;
+    QVERIFY(manager.proxy()->transact(std::string("ATRV"), voltage, 2000));
+
+    QVERIFY(spies.disconnected.wait(ATTEMPT_MS));
+    QCOMPARE(spies.disconnected.count(), 1);
+    QVERIFY(!manager.isConnected());
+    QVERIFY(!manager.proxy()->isOpen());
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text, QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST));
+    QCOMPARE(m_banner.shown.first().timeout, ConnectionManager::CONNECTIVITY_LOST_TIMEOUT_MS);
+    // The link was gone, so no reset was sent.
+    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATRV" });
+}
+
+void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread_data()
+{
+    QTest::addColumn<bool>("fromGuiThread");
+    QTest::newRow("GUI thread") << true;
+    QTest::newRow("another thread") << false;
+}
+
+void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread()
+{
+    QFETCH(bool, fromGuiThread);
+    ElmSimulator simulator(vehicleScript());
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+
+    if (fromGuiThread) {
+        manager.connectionLost();
+    } else {
+        std::thread reporter([&manager] { manager.connectionLost(); });
+        reporter.join();
+    }
+    // Nothing was closed inside the report.
+    QVERIFY(manager.isConnected());
+    QCOMPARE(spies.disconnected.count(), 0);
+    QVERIFY(m_banner.shown.isEmpty());
+
+    QVERIFY(spies.disconnected.wait(ATTEMPT_MS));
+    QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST) });
+    // A second report of the same loss comes too late to close anything.
+    manager.connectionLost();
+    QVERIFY(!spies.disconnected.wait(300));
+    QCOMPARE(m_banner.shown.size(), 1);
+}
+
+void ConnectionManagerTest::closeWaitsForTheRequestInProgress()
+{
+    ElmSimulator simulator(vehicleScript(
+            { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    Spies spies(manager);
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+
+    Obd::EngineRpm rpm(1);
+    Obd::ObdParameterUpdater::Pointer updater(new Obd::ObdParameterUpdater(&rpm));
+    updater->moveToThread(Obd::WorkerThread::instance());
+    updater->setProxy(manager.proxy());
+    // Received on this thread: the updater answers on the worker thread.
+    QList<bool> done;
+    connect(updater.get(), &Obd::ObdParameterUpdater::updateDone, this, [&done](bool ok) { done.append(ok); });
+    simulator.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(waitForCommand(simulator, "010C"));
+
+    manager.closeConnection();
+
+    // The request ended with its answer before the driver and the connection went.
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, ATTEMPT_MS);
+    QCOMPARE(done.first(), true);
+    QCOMPARE(rpm.value(Obd::Ecu(0x7E8, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string())), 1726u);
+    QVERIFY(simulator.waitForCommands(2));
+    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+    QCOMPARE(spies.disconnected.count(), 1);
+
+    // A request made after the close finds the proxy closed and sends nothing.
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, ATTEMPT_MS);
+    QCOMPARE(done.last(), false);
+    QCOMPARE(simulator.commands().size(), std::size_t(2));
+}
+
+void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt_data()
+{
+    QTest::addColumn<QString>("stalledCommand");
+    QTest::newRow("before the link is up") << QString();
+    // The first request of the vehicle set-up waits 8000 ms for an answer that never comes.
+    QTest::newRow("during the vehicle set-up") << "0100";
+}
+
+void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt()
+{
+    QFETCH(QString, stalledCommand);
+    std::vector<ElmScript::Row> first;
+    if (!stalledCommand.isEmpty())
+        first.push_back(ElmScript::Row(stalledCommand.toStdString()).delay(ElmScript::NEVER));
+    ElmSimulator simulator(vehicleScript(first));
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    int signals = 0;
+    QElapsedTimer stopping;
+    {
+        ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+        connect(&manager, &ConnectionManager::connected, this, [&] { ++signals; });
+        connect(&manager, &ConnectionManager::failed, this, [&] { ++signals; });
+        QVERIFY(manager.openConnection());
+        if (!stalledCommand.isEmpty())
+            QVERIFY(waitForCommand(simulator, stalledCommand.toStdString()));
+        stopping.start();
+    }
+    // The attempt was cut short, not waited out.
+    QVERIFY2(stopping.elapsed() < 6000, qPrintable(QString::number(stopping.elapsed())));
+    QCOMPARE(signals, 0);
+    QVERIFY(!TraceCapture::instance().containsPrefix(Obd::LL_ERROR, "Connection attempt failed"));
+}
+
+void ConnectionManagerTest::destroyingWhileConnectedResetsTheAdapter()
+{
+    ElmSimulator simulator(vehicleScript());
+    SettingsModel settings;
+    useWifi(settings, simulator.listen());
+    int disconnections = 0;
+    {
+        ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+        connect(&manager, &ConnectionManager::disconnected, this, [&] { ++disconnections; });
+        QSignalSpy connected(&manager, &ConnectionManager::connected);
+        QVERIFY(manager.openConnection());
+        QVERIFY(connected.wait(ATTEMPT_MS));
+        simulator.clearLog();
+    }
+    QCOMPARE(disconnections, 1);
+    QVERIFY(simulator.waitForCommands(1));
+    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATZ" });
+}
+
+void ConnectionManagerTest::onlyWifiAndBluetoothHaveABus_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("bus");
+    QTest::newRow("Wi-Fi") << int(ConnectionSettings::CM_WIFI) << "tcp";
+    QTest::newRow("Bluetooth") << int(ConnectionSettings::CM_BLUETOOTH) << "rfcomm";
+    QTest::newRow("method 2") << 2 << QString();
+    QTest::newRow("method -1") << -1 << QString();
+}
+
+void ConnectionManagerTest::onlyWifiAndBluetoothHaveABus()
+{
+    QFETCH(int, method);
+    QFETCH(QString, bus);
+    ConnectionSettings settings;
+    settings.connectionMethod = method;
+    settings.ipAddress = QStringLiteral("127.0.0.1");
+    settings.ipPort = QStringLiteral("35000");
+    settings.bluetoothDeviceAddress = BLUETOOTH_ADDRESS;
+
+    std::unique_ptr<Obd::IMessageBus> created(ConnectionManager::createBus(settings));
+
+    if (bus.isEmpty()) {
+        QVERIFY(created == nullptr);
+    } else if (bus == QLatin1String("tcp")) {
+        QVERIFY(dynamic_cast<Obd::TcpBus *>(created.get()) != nullptr);
+    } else {
+        auto *rfcomm = dynamic_cast<Obd::BluetoothBus *>(created.get());
+        QVERIFY(rfcomm != nullptr);
+        QCOMPARE(int(rfcomm->address().rc_channel), 1);
+    }
+}
+
+void ConnectionManagerTest::bluetoothAlreadyOnStartsAtOnce()
+{
+    SettingsModel settings;
+    useBluetooth(settings);
+    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_POWERED_ON);
+    ConnectionManager manager(&settings, adapter);
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+
+    QCOMPARE(adapter->powerOnCalls, 0);
+    // No adapter answers at that address here, so the link does not open.
+    QVERIFY(spies.failed.wait(60000));
+    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
+    QVERIFY(m_banner.shown.isEmpty());
+}
+
+void ConnectionManagerTest::bluetoothOffIsTurnedOnFirst()
+{
+    SettingsModel settings;
+    useBluetooth(settings);
+    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_POWERED_OFF);
+    ConnectionManager manager(&settings, adapter);
+    manager.setPowerOnTimeout(60000);
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QCOMPARE(adapter->powerOnCalls, 1);
+    QVERIFY(!spies.failed.wait(300));
+
+    adapter->turnOn();
+    QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::BLUETOOTH_TURNED_ON) });
+    QCOMPARE(m_banner.shown.first().timeout, Obd::VelInfo::DEFAULT_TIMEOUT_MS);
+    QVERIFY(spies.failed.wait(60000));
+    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
+
+    // A later change of the adapter starts nothing.
+    adapter->setAdapterState(IBluetoothDiscovery::AS_POWERED_OFF);
+    adapter->turnOn();
+    QVERIFY(!spies.failed.wait(300));
+    QCOMPARE(spies.failed.count(), 1);
+    QCOMPARE(m_banner.shown.size(), 1);
+}
+
+void ConnectionManagerTest::bluetoothThatNeverComesOnFails_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no answer") << false;
+    QTest::newRow("refused") << true;
+}
+
+void ConnectionManagerTest::bluetoothThatNeverComesOnFails()
+{
+    QFETCH(bool, refused);
+    SettingsModel settings;
+    useBluetooth(settings);
+    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_POWERED_OFF);
+    ConnectionManager manager(&settings, adapter);
+    manager.setPowerOnTimeout(200);
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    if (refused)
+        adapter->fail(QStringLiteral("Bluetooth could not be turned on."));
+
+    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::BLUETOOTH_NOT_TURNED_ON));
+    // Idle again: the adapter coming on late starts nothing, and a new attempt may start.
+    adapter->turnOn();
+    QVERIFY(!spies.failed.wait(300));
+    QCOMPARE(spies.failed.count(), 1);
+    QVERIFY(m_banner.shown.isEmpty());
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.failed.wait(60000));
+    QCOMPARE(spies.failed.last().first().toString(), QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
+}
+
+void ConnectionManagerTest::noBluetoothAdapterFailsAfterTheCall()
+{
+    SettingsModel settings;
+    useBluetooth(settings);
+    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_MISSING);
+    ConnectionManager manager(&settings, adapter);
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QCOMPARE(spies.failed.count(), 0);
+
+    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::NO_BLUETOOTH_ADAPTER));
+    QCOMPARE(adapter->powerOnCalls, 0);
+}
+
+QTEST_GUILESS_MAIN(ConnectionManagerTest)
+#include "ConnectionManagerTest.moc"

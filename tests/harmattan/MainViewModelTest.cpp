@@ -1,0 +1,289 @@
+#include "harmattan/viewmodel/MainViewModel.h"
+#include "harmattan/ConnectionManager.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
+#include "harmattan/VelInfo.h"
+#include "harmattan/viewmodel/MainViewDataModel.h"
+#include "tests/harmattan/AdapterScripts.h"
+#include "tests/harmattan/FakeBanner.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Harmattan::ConnectionManager;
+using Harmattan::MainViewDataModel;
+using Harmattan::MainViewModel;
+using Harmattan::NavigationModel;
+using Obd::ConnectionSettings;
+using Obd::SettingsModel;
+using VelomirTest::closedPort;
+using VelomirTest::FakeBanner;
+using VelomirTest::FakeBluetoothDiscovery;
+
+namespace {
+
+// The main page as its view model sees it: the declared properties it writes and the signals it listens to.
+class FakeMainPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString buttonText MEMBER buttonText)
+    Q_PROPERTY(bool buttonStatus MEMBER buttonStatus)
+    Q_PROPERTY(int connectionStatus MEMBER connectionStatus)
+
+public:
+    // The page's QML defaults.
+    QString buttonText = QStringLiteral("Open connection");
+    bool buttonStatus = true;
+    int connectionStatus = 0;
+
+signals:
+    void connectionButtonClicked();
+    void settingsButtonClicked();
+    void aboutButtonClicked();
+    void clicked(int index);
+};
+
+// The shell's root as the navigation model sees it: loadView(file) notes the file and returns a new page.
+class FakeRoot : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariant loadView(const QVariant &file)
+    {
+        files.append(file.toString());
+        return QVariant::fromValue<QObject *>(new QObject(this));
+    }
+
+    QStringList files;
+};
+
+// A view model over a fake page and root, with a real connection manager.
+struct Fixture
+{
+    Fixture()
+        : manager(&settings, new FakeBluetoothDiscovery())
+        , viewModel(&navigation, &manager)
+    {
+        navigation.setRoot(&root);
+        viewModel.setView(&page);
+    }
+
+    FakeRoot root;
+    NavigationModel navigation;
+    SettingsModel settings;
+    ConnectionManager manager;
+    MainViewModel viewModel;
+    FakeMainPage page;
+};
+
+} // namespace
+
+class MainViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void rowsAreTheFourSections();
+    void rolesOutsideTheThreeAreInvalid_data();
+    void rolesOutsideTheThreeAreInvalid();
+    void initPublishesTheRows();
+    void attachingSetsTheCommandText();
+    void rowOpensItsSection_data();
+    void rowOpensItsSection();
+    void rowOutsideTheListOpensNothing();
+    void menuOpensSettingsAndAbout();
+    void incompleteSettingsOpenTheSettingsPage();
+    void attemptShowsTheBlinkingLampUntilItFails();
+    void managerSignalsSetThePage();
+
+private:
+    QTemporaryDir m_home;
+    FakeBanner m_banner;
+};
+
+void MainViewModelTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    Obd::VelInfo::setView(&m_banner);
+}
+
+void MainViewModelTest::init()
+{
+    QSettings().clear();
+    m_banner.shown.clear();
+}
+
+void MainViewModelTest::rowsAreTheFourSections()
+{
+    Fixture fixture;
+    MainViewDataModel *rows = fixture.viewModel.dataModel();
+    QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(rows->rowCount(), 4);
+    const QStringList expected[] = {
+        { "Trouble Codes", "Engine Diagnostic Trouble Codes", "qrc:///mil_off.png" },
+        { "DTC Database", "Diagnostic Trouble Code Database", "qrc:///search.png" },
+        { "Dashboard", "Visual gauges and counters", "qrc:///monitoring.png" },
+        { "Information", "Information about scantool, ECU, etc.", "qrc:///information.png" },
+    };
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex index = rows->index(row);
+        QCOMPARE(rows->data(index, 33).toString(), expected[row].at(0));
+        QCOMPARE(rows->data(index, 34).toString(), expected[row].at(1));
+        QCOMPARE(rows->data(index, 35).toString(), expected[row].at(2));
+    }
+    const QHash<int, QByteArray> roles { { 33, "title" }, { 34, "subtitle" }, { 35, "image" } };
+    QCOMPARE(rows->roleNames(), roles);
+}
+
+void MainViewModelTest::rolesOutsideTheThreeAreInvalid_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("display") << int(Qt::DisplayRole);
+    QTest::newRow("32") << 32;
+    QTest::newRow("36") << 36;
+}
+
+void MainViewModelTest::rolesOutsideTheThreeAreInvalid()
+{
+    QFETCH(int, role);
+    Fixture fixture;
+    MainViewDataModel *rows = fixture.viewModel.dataModel();
+    QVERIFY(!rows->data(rows->index(0), role).isValid());
+}
+
+void MainViewModelTest::initPublishesTheRows()
+{
+    Fixture fixture;
+    QQmlEngine engine;
+    fixture.viewModel.init(engine.rootContext());
+    QCOMPARE(qvariant_cast<QObject *>(engine.rootContext()->contextProperty(QStringLiteral("mainViewDataModel"))),
+             fixture.viewModel.dataModel());
+}
+
+void MainViewModelTest::attachingSetsTheCommandText()
+{
+    Fixture fixture;
+    fixture.page.buttonText.clear();
+    fixture.viewModel.setView(&fixture.page);
+    QCOMPARE(fixture.page.buttonText, QStringLiteral("Open connection"));
+}
+
+void MainViewModelTest::rowOpensItsSection_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Trouble Codes") << 0 << "DtcView.qml";
+    QTest::newRow("DTC Database") << 1 << "DtcDatabaseView.qml";
+    QTest::newRow("Dashboard") << 2 << "DashboardView.qml";
+    QTest::newRow("Information") << 3 << "InformationView.qml";
+}
+
+void MainViewModelTest::rowOpensItsSection()
+{
+    QFETCH(int, row);
+    QFETCH(QString, file);
+    Fixture fixture;
+    emit fixture.page.clicked(row);
+    QCOMPARE(fixture.root.files, QStringList { file });
+}
+
+void MainViewModelTest::rowOutsideTheListOpensNothing()
+{
+    Fixture fixture;
+    emit fixture.page.clicked(-1);
+    emit fixture.page.clicked(4);
+    QVERIFY(fixture.root.files.isEmpty());
+}
+
+void MainViewModelTest::menuOpensSettingsAndAbout()
+{
+    Fixture fixture;
+    emit fixture.page.settingsButtonClicked();
+    emit fixture.page.aboutButtonClicked();
+    QCOMPARE(fixture.root.files, (QStringList { "SettingsView.qml", "AboutView.qml" }));
+}
+
+void MainViewModelTest::incompleteSettingsOpenTheSettingsPage()
+{
+    Fixture fixture;
+    emit fixture.page.connectionButtonClicked();
+
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text, QStringLiteral("Check connection settings!"));
+    QCOMPARE(m_banner.shown.first().timeout, 3000);
+    QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonStatus, true);
+}
+
+void MainViewModelTest::attemptShowsTheBlinkingLampUntilItFails()
+{
+    Fixture fixture;
+    fixture.settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
+    fixture.settings.setIpAddress(QStringLiteral("127.0.0.1"));
+    fixture.settings.setIpPort(QString::number(closedPort()));
+    QSignalSpy failed(&fixture.manager, &ConnectionManager::failed);
+
+    emit fixture.page.connectionButtonClicked();
+    QCOMPARE(fixture.page.connectionStatus, 1);
+    QCOMPARE(fixture.page.buttonStatus, false);
+    QCOMPARE(fixture.page.buttonText, QStringLiteral("Open connection"));
+
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text, QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
+    QCOMPARE(m_banner.shown.first().timeout, 5000);
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonStatus, true);
+    QCOMPARE(fixture.page.buttonText, QStringLiteral("Open connection"));
+}
+
+void MainViewModelTest::managerSignalsSetThePage()
+{
+    Fixture fixture;
+
+    emit fixture.manager.connected();
+    QCOMPARE(fixture.page.connectionStatus, 2);
+    QCOMPARE(fixture.page.buttonText, QStringLiteral("Close connection"));
+    QCOMPARE(fixture.page.buttonStatus, true);
+
+    emit fixture.manager.disconnected();
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonText, QStringLiteral("Open connection"));
+    QCOMPARE(fixture.page.buttonStatus, true);
+    QVERIFY(m_banner.shown.isEmpty());
+
+    fixture.page.connectionStatus = 1;
+    fixture.page.buttonStatus = false;
+    emit fixture.manager.failed(QStringLiteral("Failed to identify interface"));
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text, QStringLiteral("Failed to identify interface"));
+    QCOMPARE(m_banner.shown.first().timeout, 5000);
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonStatus, true);
+}
+
+QTEST_GUILESS_MAIN(MainViewModelTest)
+#include "MainViewModelTest.moc"

@@ -1,0 +1,595 @@
+#include "libobd/ObdTransporter.h"
+#include "libobd/Connection.h"
+#include "libobd/ElmScantool.h"
+#include "libobd/IObdProxy.h"
+#include "libobd/LogLevel.h"
+#include "libobd/ObdParameter.h"
+#include "tests/support/ElmSimulator.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Bytes = std::vector<unsigned char>;
+using Obd::ObdTransporter;
+using Obd::Protocol;
+using VelomirTest::ElmScript;
+using VelomirTest::ElmSimulator;
+using VelomirTest::TraceCapture;
+using Row = ElmScript::Row;
+
+namespace {
+
+Bytes chars(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+std::string text(const Bytes &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Reply text as the driver hands it over: blanks removed.
+Bytes replyText(std::string reply)
+{
+    reply.erase(std::remove(reply.begin(), reply.end(), ' '), reply.end());
+    return chars(reply);
+}
+
+// A driver that answers every exchange with one fixed reply text, for the parsing seam of execute. The
+// end-to-end tests below use the real driver against the simulator.
+class CannedScantool : public Obd::IScantool
+{
+public:
+    void setConnection(Obd::IConnection *) override { }
+    bool probe() override { return true; }
+    bool setBaudRateTimeout() override { return true; }
+    bool changeBaudRate(unsigned int) override { return true; }
+    bool confirmBaudRate() override { return true; }
+    bool reset() override { return true; }
+    void sendReset() override { }
+    bool identify() override { return true; }
+    bool readDescription() override { return true; }
+    bool init(unsigned int) override { return true; }
+    bool detectProtocol() override { return true; }
+    bool isInitialized() const override { return initialized; }
+    bool setHeadersOn() override { return true; }
+    bool setDlcDisplayOn() override { return true; }
+    bool setHeadersOff() override { return true; }
+    bool headersOn() const override { return headers; }
+    bool setTryProtocol(unsigned int) override { return true; }
+    Info info() const override { return Info(); }
+    Obd::Protocol protocol() const override { return vehicleProtocol; }
+    std::string protocolName() const override { return std::string(); }
+    bool transact(const Bytes &request, Bytes &response, int timeoutMs) override
+    {
+        requests.push_back(text(request));
+        timeouts.push_back(timeoutMs);
+        response = reply;
+        return !reply.empty();
+    }
+    bool transact(const std::string &, std::string &, int) override { return false; }
+
+    bool initialized = true;
+    bool headers = true;
+    Obd::Protocol vehicleProtocol = Obd::PROTOCOL_ISO_15765_4_11BIT;
+    Bytes reply;
+    std::vector<std::string> requests;
+    std::vector<int> timeouts;
+};
+
+// Hands out one driver, the way an open proxy does.
+class DriverProxy : public Obd::IObdProxy
+{
+public:
+    explicit DriverProxy(Obd::IScantool *scantool)
+        : scantool_(scantool)
+    { }
+    bool open(Obd::IScantool *) override { return false; }
+    Obd::IScantool *scantool() const override { return scantool_; }
+    bool isOpen() const override { return scantool_ != nullptr; }
+    void close() override { scantool_ = nullptr; }
+    void ecus(std::vector<std::shared_ptr<Obd::Ecu>> &out) const override { out.clear(); }
+    std::shared_ptr<Obd::Ecu> firstEcu() const override { return nullptr; }
+    std::shared_ptr<Obd::Ecu> ecu(unsigned) const override { return nullptr; }
+    bool transact(const Bytes &, Bytes &, int) override { return false; }
+    bool transact(const std::string &, std::string &, int) override { return false; }
+    void lockExchange() override
+    {
+        mutex_.lock();
+        ++locks;
+    }
+    void unlockExchange() override { mutex_.unlock(); }
+
+    int locks = 0;
+
+private:
+    Obd::IScantool *scantool_;
+    std::recursive_mutex mutex_;
+};
+
+// Records what the transporter hands over, ECU by ECU.
+class RecordingParameter : public Obd::ObdParameter
+{
+public:
+    unsigned int responseTimeout() const override { return 1500; }
+
+    std::vector<std::pair<unsigned, Bytes>> calls;
+    std::set<unsigned> rejected;
+
+protected:
+    void buildRequest(Bytes &request) override
+    {
+        request.push_back(0x01);
+        request.push_back(0x00);
+    }
+    void buildSignature(Bytes &) override { }
+    bool decodeResponse(unsigned int ecuId, const Bytes &response) override
+    {
+        calls.emplace_back(ecuId, response);
+        return rejected.count(ecuId) == 0;
+    }
+};
+
+using Calls = std::vector<std::pair<unsigned, Bytes>>;
+
+class TransporterTest : public testing::Test
+{
+protected:
+    void SetUp() override { TraceCapture::instance().clear(); }
+
+    bool logged(int level, const std::string &message) const
+    {
+        return TraceCapture::instance().contains(level, message);
+    }
+
+    CannedScantool scantool;
+    DriverProxy proxy { &scantool };
+    RecordingParameter parameter;
+};
+
+} // namespace
+
+TEST(HexText, BytesToUpperCaseDigits)
+{
+    EXPECT_EQ(text(Obd::bytesToHex({ 0x0A, 0xFF })), "0AFF");
+    EXPECT_EQ(text(Obd::bytesToHex({ 0x01, 0x0C })), "010C");
+    EXPECT_TRUE(Obd::bytesToHex({}).empty());
+}
+
+struct HexCase
+{
+    const char *name;
+    const char *text;
+    Bytes bytes;
+};
+
+class HexToBytes : public testing::TestWithParam<HexCase>
+{
+};
+
+TEST_P(HexToBytes, PairsReadLikeAHexStream)
+{
+    EXPECT_EQ(Obd::hexToBytes(chars(GetParam().text)), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Texts, HexToBytes,
+        testing::Values(HexCase { "odd_last_character_ignored", "7E8", { 0x7E } }, HexCase { "empty", "", {} },
+                        HexCase { "lower_case", "beef", { 0xBE, 0xEF } },
+                        HexCase { "leading_blank", " A0B", { 0x0A, 0x0B } },
+                        HexCase { "stops_at_non_digit", "4G", { 0x04 } },
+                        HexCase { "no_digit_gives_zero", "..41", { 0x00, 0x41 } },
+                        HexCase { "round_trip", "4100BE3FA813", { 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13 } }),
+        [](const testing::TestParamInfo<HexCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TransporterTest, SendsTheRequestAsHexWithTheParameterTimeoutUnderTheExchangeLock)
+{
+    scantool.reply = replyText("7E8 06 41 00 BE 3F A8 13 00");
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_OK);
+    EXPECT_EQ(scantool.requests, std::vector<std::string> { "0100" });
+    EXPECT_EQ(scantool.timeouts, std::vector<int> { 1500 });
+    EXPECT_EQ(proxy.locks, 1);
+    EXPECT_EQ(parameter.protocol(), Obd::PROTOCOL_ISO_15765_4_11BIT);
+}
+
+TEST_F(TransporterTest, WithoutAUsableDriverNothingIsSent)
+{
+    scantool.initialized = false;
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_ERROR);
+    DriverProxy closed(nullptr);
+    EXPECT_EQ(ObdTransporter::execute(&closed, &parameter), ObdTransporter::TR_ERROR);
+    EXPECT_TRUE(scantool.requests.empty());
+    EXPECT_TRUE(parameter.calls.empty());
+}
+
+TEST_F(TransporterTest, EmptyReplyIsNoData)
+{
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_NO_DATA);
+    EXPECT_TRUE(parameter.calls.empty());
+    // A search announcement alone is no answer either.
+    scantool.reply = chars("SEARCHING...");
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_NO_DATA);
+}
+
+TEST_F(TransporterTest, HeadersOnWithAnUnknownProtocolFailsAfterSending)
+{
+    scantool.vehicleProtocol = Obd::PROTOCOL_UNKNOWN;
+    scantool.reply = replyText("7E8 06 41 00 BE 3F A8 13 00");
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_ERROR);
+    EXPECT_EQ(scantool.requests.size(), 1u);
+    EXPECT_TRUE(parameter.calls.empty());
+}
+
+TEST_F(TransporterTest, RejectedEcuIsLoggedAndTheOthersStillGetTheirBytes)
+{
+    scantool.reply = replyText("7E9 03 41 00 98 00 00 00 00 7E8 03 41 00 BE 00 00 00 00");
+    parameter.rejected = { 0x7E8 };
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_OK);
+    EXPECT_EQ(parameter.calls, (Calls { { 0x7E8, { 0x41, 0x00, 0xBE } }, { 0x7E9, { 0x41, 0x00, 0x98 } } }));
+    EXPECT_TRUE(logged(Obd::LL_DEBUG, "Invalid data received for 2024"));
+}
+
+namespace {
+
+struct SplitCase
+{
+    const char *name;
+    Protocol protocol;
+    bool headers;
+    const char *reply;
+    int result;
+    Calls calls;
+    int level;
+    const char *record;
+};
+
+class TransporterSplit : public TransporterTest, public testing::WithParamInterface<SplitCase>
+{
+};
+
+TEST_P(TransporterSplit, RepliesArriveOneEcuAtATimeInAscendingId)
+{
+    scantool.vehicleProtocol = GetParam().protocol;
+    scantool.headers = GetParam().headers;
+    scantool.reply = replyText(GetParam().reply);
+    EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), GetParam().result);
+    EXPECT_EQ(parameter.calls, GetParam().calls);
+    if (*GetParam().record) {
+        EXPECT_TRUE(logged(GetParam().level, GetParam().record))
+                << testing::PrintToString(TraceCapture::instance().messages());
+    }
+}
+
+const Protocol can11 = Obd::PROTOCOL_ISO_15765_4_11BIT;
+const Protocol can29 = Obd::PROTOCOL_ISO_15765_4_29BIT;
+const Protocol iso9141 = Obd::PROTOCOL_ISO_9141_2;
+const Protocol kwp = Obd::PROTOCOL_ISO_14230_4;
+const Protocol j1850 = Obd::PROTOCOL_SAE_J1850;
+const int ok = ObdTransporter::TR_OK;
+const int error = ObdTransporter::TR_ERROR;
+const Bytes pids7e8 { 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13 };
+const Bytes pids7e9 { 0x41, 0x00, 0x98, 0x3B, 0x00, 0x11 };
+// 49 02 01 31 ... 46: a 20-byte answer in three frames.
+const Bytes vin20 { 0x49, 0x02, 0x01, 0x31, 0x47, 0x31, 0x32, 0x33, 0x34, 0x35,
+                    0x36, 0x37, 0x38, 0x39, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46 };
+#define VIN_FRAMES(id) id " 10 14 49 02 01 31 47 31 " id " 21 32 33 34 35 36 37 38 " id " 22 39 41 42 43 44 45 46 "
+
+INSTANTIATE_TEST_SUITE_P(
+        Replies, TransporterSplit,
+        testing::Values(
+                SplitCase { "headers_off_whole_reply_is_ecu_0",
+                            can11,
+                            false,
+                            "41 00 BE 3F A8 13",
+                            ok,
+                            { { 0, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "headers_off_search_announcement_removed",
+                            can11,
+                            false,
+                            "SEARCHING... 41 00 BE 3F A8 13",
+                            ok,
+                            { { 0, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "can11_single_frame",
+                            can11,
+                            true,
+                            "7E8 06 41 00 BE 3F A8 13 00",
+                            ok,
+                            { { 0x7E8, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "can11_first_answer_after_a_search",
+                            can11,
+                            true,
+                            "SEARCHING... 7E8 06 41 00 BE 3F A8 13 00",
+                            ok,
+                            { { 0x7E8, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "can11_two_ecus_higher_id_first",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 00 7E8 06 41 00 BE 3F A8 13 00",
+                            ok,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } },
+                            -1,
+                            "" },
+                SplitCase { "can11_unpadded_frames",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 7E8 06 41 00 BE 3F A8 13",
+                            ok,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } },
+                            -1,
+                            "" },
+                SplitCase { "can29_single_frame",
+                            can29,
+                            true,
+                            "18DAF110 06 41 00 88 18 00 10",
+                            ok,
+                            { { 0x18DAF110, { 0x41, 0x00, 0x88, 0x18, 0x00, 0x10 } } },
+                            -1,
+                            "" },
+                SplitCase { "can29_top_bits_of_the_first_byte_dropped",
+                            can29,
+                            true,
+                            "F8DAF110 02 41 00 00 00 00 00 00",
+                            ok,
+                            { { 0x18DAF110, { 0x41, 0x00 } } },
+                            -1,
+                            "" },
+                SplitCase { "can11_multi_frame", can11, true, VIN_FRAMES("7E8"), ok, { { 0x7E8, vin20 } }, -1, "" },
+                SplitCase { "can11_two_ecus_frames_interleaved",
+                            can11,
+                            true,
+                            "7E9 10 14 49 02 01 31 47 31 7E8 10 14 49 02 01 31 47 31 7E8 21 32 33 34 35 36 37 38 "
+                            "7E9 21 32 33 34 35 36 37 38 7E9 22 39 41 42 43 44 45 46 7E8 22 39 41 42 43 44 45 46",
+                            ok,
+                            { { 0x7E8, vin20 }, { 0x7E9, vin20 } },
+                            -1,
+                            "" },
+                SplitCase { "can29_multi_frame",
+                            can29,
+                            true,
+                            VIN_FRAMES("18DAF111"),
+                            ok,
+                            { { 0x18DAF111, vin20 } },
+                            -1,
+                            "" },
+                SplitCase { "can11_lower_ecu_incomplete",
+                            can11,
+                            true,
+                            "7E8 10 14 49 02 01 31 47 31 7E9 06 41 00 98 3B 00 11 00",
+                            error,
+                            {},
+                            Obd::LL_DEBUG,
+                            "Invalid data received for 2024" },
+                SplitCase { "can11_higher_ecu_incomplete",
+                            can11,
+                            true,
+                            "7E9 10 14 49 02 01 31 47 31 7E8 06 41 00 BE 3F A8 13 00",
+                            error,
+                            { { 0x7E8, pids7e8 } },
+                            Obd::LL_DEBUG,
+                            "Invalid data received for 2025" },
+                SplitCase { "can11_duplicate_consecutive_frame",
+                            can11,
+                            true,
+                            "7E8 10 14 49 02 01 31 47 31 7E8 21 32 33 34 35 36 37 38 7E8 21 32 33 34 35 36 37 38",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Failed to extract message payload" },
+                SplitCase { "can11_consecutive_frames_swapped",
+                            can11,
+                            true,
+                            "7E8 10 14 49 02 01 31 47 31 7E8 22 39 41 42 43 44 45 46 7E8 21 32 33 34 35 36 37 38",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Failed to parse message payload" },
+                SplitCase { "can11_truncated_identifier",
+                            can11,
+                            true,
+                            "7E8 06 41 00 BE 3F A8 13 00 7E",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Failed to extract ECU id" },
+                SplitCase { "can11_identifier_not_hex",
+                            can11,
+                            true,
+                            "NO DATA",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Failed to extract ECU id" },
+                SplitCase { "can29_truncated_identifier",
+                            can29,
+                            true,
+                            "18DAF1",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Failed to extract ECU id" },
+                SplitCase { "kwp_one_message",
+                            kwp,
+                            true,
+                            "83 F1 10 41 00 01 C6",
+                            ok,
+                            { { 0x10, { 0x41, 0x00, 0x01 } } },
+                            -1,
+                            "" },
+                SplitCase { "kwp_after_bus_init",
+                            kwp,
+                            true,
+                            "BUS INIT: ...OK 83 F1 10 41 00 01 C6",
+                            ok,
+                            { { 0x10, { 0x41, 0x00, 0x01 } } },
+                            -1,
+                            "" },
+                SplitCase { "kwp_two_ecus_and_two_messages",
+                            kwp,
+                            true,
+                            "83 F1 18 41 00 02 C7 83 F1 10 41 00 01 C6 83 F1 18 41 01 03 C9",
+                            ok,
+                            { { 0x10, { 0x41, 0x00, 0x01 } }, { 0x18, { 0x41, 0x00, 0x02, 0x41, 0x01, 0x03 } } },
+                            -1,
+                            "" },
+                SplitCase { "kwp_other_addressing_bits_still_used",
+                            kwp,
+                            true,
+                            "C3 F1 10 41 00 01 C6",
+                            ok,
+                            { { 0x10, { 0x41, 0x00, 0x01 } } },
+                            Obd::LL_DEBUG,
+                            "Invalid header bit: 195" },
+                SplitCase { "kwp_two_stray_bytes_after_a_message",
+                            kwp,
+                            true,
+                            "83 F1 10 41 00 01 C6 83 F1",
+                            error,
+                            {},
+                            -1,
+                            "" },
+                SplitCase { "kwp_shorter_than_its_length_byte",
+                            kwp,
+                            true,
+                            "83 F1 10 41 00",
+                            error,
+                            {},
+                            Obd::LL_ERROR,
+                            "Not enough data: 2 vs 4" },
+                SplitCase { "iso9141_multiline",
+                            iso9141,
+                            true,
+                            "48 6B 10 41 00 BE 3F A8 13 C4 48 6B 10 41 01 00 00 00 00 2F",
+                            ok,
+                            { { 0x10, { 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13, 0x41, 0x01, 0x00, 0x00, 0x00, 0x00 } } },
+                            Obd::LL_DEBUG,
+                            "Guessing response to be multiline" },
+                SplitCase { "iso9141_multi_ecu",
+                            iso9141,
+                            true,
+                            "48 6B 18 41 00 98 3B 00 11 C4 48 6B 10 41 00 BE 3F A8 13 C4",
+                            ok,
+                            { { 0x10, pids7e8 }, { 0x18, pids7e9 } },
+                            Obd::LL_DEBUG,
+                            "Guessing response to be multi ECU" },
+                SplitCase { "iso9141_after_bus_init",
+                            iso9141,
+                            true,
+                            "BUS INIT: ...OK 48 6B 10 41 00 BE 3F A8 13 C4",
+                            ok,
+                            { { 0x10, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "j1850_one_message",
+                            j1850,
+                            true,
+                            "41 6B 10 41 00 BE 3F A8 13 C4",
+                            ok,
+                            { { 0x10, pids7e8 } },
+                            -1,
+                            "" },
+                SplitCase { "iso9141_header_without_message",
+                            iso9141,
+                            true,
+                            "48 6B 10",
+                            ok,
+                            {},
+                            Obd::LL_DEBUG,
+                            "Empty message from 16" },
+                SplitCase { "iso9141_header_repeated_at_once",
+                            iso9141,
+                            true,
+                            "48 6B 10 48 6B 10 41 00 BE 3F A8 13 C4",
+                            ok,
+                            { { 0x10, pids7e8 } },
+                            Obd::LL_DEBUG,
+                            "Empty message from 16" },
+                SplitCase { "iso9141_fewer_bytes_than_a_header", iso9141, true, "48 6B", error, {}, -1, "" }),
+        [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
+
+#undef VIN_FRAMES
+
+// The real driver over the in-process simulator: what the adapter prints reaches the parameter.
+class TransporterOverDriver : public testing::Test
+{
+protected:
+    void SetUp() override { TraceCapture::instance().clear(); }
+
+    void start(std::vector<Row> rows, char vehicleProtocol = '6')
+    {
+        ElmScript script;
+        script.rows = std::move(rows);
+        script.vehicleProtocol = vehicleProtocol;
+        simulator.reset(new ElmSimulator(script));
+        connection.reset(new Obd::Connection(simulator->createBus()));
+        ASSERT_EQ(connection->open(nullptr), 0);
+        driver.reset(Obd::ElmScantool::create(connection.get()));
+        ASSERT_TRUE(driver->init(vehicleProtocol - '0'));
+        ASSERT_TRUE(driver->detectProtocol());
+        ASSERT_TRUE(driver->setHeadersOn());
+        proxy.reset(new DriverProxy(driver.get()));
+    }
+
+    std::unique_ptr<ElmSimulator> simulator;
+    std::unique_ptr<Obd::Connection> connection;
+    std::unique_ptr<Obd::IScantool> driver;
+    std::unique_ptr<DriverProxy> proxy;
+    RecordingParameter parameter;
+};
+
+} // namespace
+
+TEST_F(TransporterOverDriver, TwoEcuMultiFrameReplyAsPrinted)
+{
+    start({ Row("0100").headers("7E9 10 14 49 02 01 31 47 31\n7E8 06 41 00 BE 3F A8 13 00\n"
+                                "7E9 21 32 33 34 35 36 37 38\n7E9 22 39 41 42 43 44 45 46") });
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_OK);
+    EXPECT_EQ(parameter.calls, (Calls { { 0x7E8, pids7e8 }, { 0x7E9, vin20 } }));
+}
+
+TEST_F(TransporterOverDriver, FirstAnswerOfANewSearchIsNotLost)
+{
+    start({ Row("0100").headers("7E8 06 41 00 BE 3F A8 13 00") });
+    std::string answer;
+    ASSERT_TRUE(driver->transact(std::string("ATSP0"), answer, 500));
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_OK);
+    EXPECT_EQ(parameter.calls, (Calls { { 0x7E8, pids7e8 } }));
+}
+
+TEST_F(TransporterOverDriver, KLineBusInitAnnouncementIsNotAHeader)
+{
+    start({ Row("0100").headers("BUS INIT: ...OK\n48 6B 10 41 00 BE 3F A8 13 C4") }, '3');
+    ASSERT_EQ(driver->protocol(), Obd::PROTOCOL_ISO_9141_2);
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_OK);
+    EXPECT_EQ(parameter.calls, (Calls { { 0x10, pids7e8 } }));
+}
+
+TEST_F(TransporterOverDriver, AdapterErrorWordIsNoData)
+{
+    start({ Row("0100").text("CAN ERROR") });
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_NO_DATA);
+    EXPECT_TRUE(parameter.calls.empty());
+}
+
+TEST_F(TransporterOverDriver, LinkLostMidReplyIsNoDataAndLeavesTheDriverUnusable)
+{
+    start({ Row("0100").raw("7E8 10 14 49 02").then(ElmScript::FIN) });
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_NO_DATA);
+    EXPECT_TRUE(parameter.calls.empty());
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_ERROR);
+}

@@ -1,34 +1,22 @@
 #pragma once
 
 #include "tests/support/ElmScript.h"
+#include "tests/support/VehicleScripts.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace VelomirTest {
 
-// An adapter in front of a vehicle with one ECU, 0x7E8, on ISO 15765-4 CAN 11-bit (the simulator's default
-// protocol): the rows the set-up of the vehicle communication needs. The set-up's other requests (modes 02, 06
-// and 09, PID 0x1C) get the adapter's "NO DATA", which it tolerates. Rows a test puts before these win.
-//
-//     41 00 BE 1F A8 12: PIDs 0x01-0x20 supported, 0x20 clear, so no second range is asked for
-inline std::vector<ElmScript::Row> vehicleRows()
+// The adapter in front of the one-ECU CAN vehicle (ECU 0x7E8) with a test's own rows in front of the vehicle's:
+// the first row that matches a command answers it, so these change what the adapter or the vehicle does.
+inline ElmScript vehicleScript(const std::vector<ElmScript::Row> &first = {})
 {
-    return {
-        ElmScript::Row("0100").text("41 00 BE 1F A8 12").headers("7E8 06 41 00 BE 1F A8 12 00").times(0),
-    };
-}
-
-inline ElmScript vehicleScript(std::vector<ElmScript::Row> first = {})
-{
-    ElmScript script;
-    script.rows = std::move(first);
-    for (const ElmScript::Row &row : vehicleRows())
-        script.rows.push_back(row);
+    ElmScript script = VehicleScripts::canOneEcu();
+    script.rows.insert(script.rows.begin(), first.begin(), first.end());
     return script;
 }
 

@@ -183,6 +183,7 @@ void ConnectionManagerTest::connectsOverWifi()
     QVERIFY(manager.proxy()->isOpen());
     QVERIFY(manager.proxy()->firstEcu());
     QCOMPARE(manager.proxy()->firstEcu()->id(), 0x7E8u);
+    QCOMPARE(manager.proxy()->firstEcu()->name(), std::string("ECM"));
     QCOMPARE(spies.failed.count(), 0);
     const std::vector<std::string> commands = simulator.commands();
     for (const char *command : { "ATZ", "ATI", "AT@1", "ATE0", "ATL0", "ATTP0", "ATDPN", "ATH1" })
@@ -321,8 +322,9 @@ void ConnectionManagerTest::lostLinkShowsBannerAndDisconnects()
     QVERIFY(spies.connected.wait(ATTEMPT_MS));
     simulator.clearLog();
 
+    // The answer may be dropped with the link before it is read; the drop is what counts.
     std::string voltage;
-    QVERIFY(manager.proxy()->transact(std::string("ATRV"), voltage, 2000));
+    manager.proxy()->transact(std::string("ATRV"), voltage, 2000);
 
     QVERIFY(spies.disconnected.wait(ATTEMPT_MS));
     QCOMPARE(spies.disconnected.count(), 1);
@@ -428,12 +430,12 @@ void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt()
     ElmSimulator simulator(vehicleScript(first));
     SettingsModel settings;
     useWifi(settings, simulator.listen());
-    int signals = 0;
+    int reports = 0;
     QElapsedTimer stopping;
     {
         ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-        connect(&manager, &ConnectionManager::connected, this, [&] { ++signals; });
-        connect(&manager, &ConnectionManager::failed, this, [&] { ++signals; });
+        connect(&manager, &ConnectionManager::connected, this, [&] { ++reports; });
+        connect(&manager, &ConnectionManager::failed, this, [&] { ++reports; });
         QVERIFY(manager.openConnection());
         if (!stalledCommand.isEmpty())
             QVERIFY(waitForCommand(simulator, stalledCommand.toStdString()));
@@ -441,7 +443,7 @@ void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt()
     }
     // The attempt was cut short, not waited out.
     QVERIFY2(stopping.elapsed() < 6000, qPrintable(QString::number(stopping.elapsed())));
-    QCOMPARE(signals, 0);
+    QCOMPARE(reports, 0);
     QVERIFY(!TraceCapture::instance().containsPrefix(Obd::LL_ERROR, "Connection attempt failed"));
 }
 
@@ -562,7 +564,7 @@ void ConnectionManagerTest::bluetoothThatNeverComesOnFails()
     if (refused)
         adapter->fail(QStringLiteral("Bluetooth could not be turned on."));
 
-    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, ATTEMPT_MS);
     QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::BLUETOOTH_NOT_TURNED_ON));
     // Idle again: the adapter coming on late starts nothing, and a new attempt may start.
     adapter->turnOn();

@@ -106,6 +106,8 @@ QObject *Velomir::findObject(QObject *root, const char *objectName)
 
 void Velomir::addUpdaterOwner(QObject *owner)
 {
+    if (owner->parent() != this)
+        owner->setParent(this);
     m_updaterOwners.append(owner);
 }
 

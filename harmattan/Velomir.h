@@ -46,11 +46,14 @@ public:
     Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothFactory &bluetooth = BluetoothFactory());
     ~Velomir() override;
 
+    // Takes an object that owns parameter updaters (as a QObject child, if it is not one yet): shutdown deletes
+    // it after the connection is closed and before the worker thread stops, so that it deletes its updaters on
+    // that thread while the proxy they use still exists.
+    void addUpdaterOwner(QObject *owner);
+
 private:
     // The objects below the root that the controller hands to its models, found by object name.
     static QObject *findObject(QObject *root, const char *objectName);
-    // An object that owns parameter updaters: deleted before the worker thread stops.
-    void addUpdaterOwner(QObject *owner);
 
     NavigationModel *m_navigationModel;
     ConnectionManager *m_connectionManager;

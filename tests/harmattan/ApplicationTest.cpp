@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -97,6 +99,43 @@ struct Application
     std::unique_ptr<Velomir> controller;
 };
 
+// An owner of one parameter updater, as the trouble-code data model and the dashboard are: the parameter first,
+// the updater after it, so that the updater goes first.
+class RpmOwner : public QObject
+{
+public:
+    explicit RpmOwner(Obd::IObdProxy *proxy)
+        : rpm(1)
+        , updater(new Obd::ObdParameterUpdater(&rpm))
+    {
+        updater->moveToThread(Obd::WorkerThread::instance());
+        updater->setProxy(proxy);
+    }
+
+    Obd::EngineRpm rpm;
+    Obd::ObdParameterUpdater::Pointer updater;
+};
+
+// Notes from any thread, in the order they happen.
+class Journal
+{
+public:
+    void note(const QString &event)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events.append(event);
+    }
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
+
 } // namespace
 
 class ApplicationTest : public QObject
@@ -117,6 +156,7 @@ private slots:
     void lostLinkShowsItsBanner();
     void closeDuringARunningRequest();
     void quitDuringAnAttempt();
+    void quitDuringARequest();
 
 private:
     QTemporaryDir m_home;
@@ -340,6 +380,44 @@ void ApplicationTest::quitDuringAnAttempt()
 
     QVERIFY2(stopping.elapsed() < 6000, qPrintable(QString::number(stopping.elapsed())));
     QCOMPARE(app.lamp(), 1);
+}
+
+void ApplicationTest::quitDuringARequest()
+{
+    ElmSimulator simulator(vehicleScript(
+            { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.clickConnectionCommand());
+    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+
+    auto *owner = new RpmOwner(app.manager()->proxy());
+    app.controller->addUpdaterOwner(owner);
+    QThread *worker = Obd::WorkerThread::instance();
+    Journal journal;
+    connect(
+            owner->updater.get(), &Obd::ObdParameterUpdater::updateDone, this,
+            [&journal] { journal.note(QStringLiteral("request done")); }, Qt::DirectConnection);
+    connect(
+            owner->updater.get(), &QObject::destroyed, this,
+            [&journal, worker] {
+                journal.note(QThread::currentThread() == worker ? QStringLiteral("updater deleted on the worker")
+                                                                : QStringLiteral("updater deleted elsewhere"));
+            },
+            Qt::DirectConnection);
+    connect(
+            worker, &QThread::finished, this, [&journal] { journal.note(QStringLiteral("worker stopped")); },
+            Qt::DirectConnection);
+    simulator.clearLog();
+    QVERIFY(QMetaObject::invokeMethod(owner->updater.get(), "update"));
+    QVERIFY(simulator.waitForCommands(1));
+
+    app.controller.reset();
+
+    QCOMPARE(journal.events(), (QStringList { "request done", "updater deleted on the worker", "worker stopped" }));
+    QVERIFY(simulator.waitForCommands(2));
+    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
 }
 
 QTEST_MAIN(ApplicationTest)

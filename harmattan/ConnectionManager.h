@@ -42,9 +42,9 @@ namespace Harmattan {
 // Threads: the GUI thread owns the manager and runs every member but openThread() (the pool task) and
 // connectionLost() (the connection's reader thread, or whichever thread closed the link). m_mutex guards
 // m_connection, m_scantool, m_linkOpen and m_abort, which the task and the GUI thread share while an attempt
-// runs; it is never held while a thread is joined. m_connected and m_generation are atomic because
-// connectionLost() reads them without a lock: the connection calls it while the GUI thread may be joining its
-// reader in closeConnection().
+// runs; the one join made under it is that of the reader of the link an aborted attempt loses, and the reader
+// never takes it. m_connected and m_generation are atomic because connectionLost() reads them without a lock:
+// the connection calls it while the GUI thread may be joining its reader in closeConnection().
 class ConnectionManager : public QObject, public Obd::IDisconnectListener
 {
     Q_OBJECT

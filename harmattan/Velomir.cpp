@@ -2,6 +2,7 @@
 
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
+#include "harmattan/DtcDataModel.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
@@ -10,8 +11,11 @@
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
+#include "harmattan/viewmodel/DtcViewModel.h"
 #include "harmattan/viewmodel/MainViewModel.h"
+#include "harmattan/viewmodel/PendingDtcViewModel.h"
 #include "harmattan/viewmodel/SettingsViewModel.h"
+#include "harmattan/viewmodel/StoredDtcViewModel.h"
 #include "libobd/TrLog.h"
 
 #include <QQmlContext>
@@ -64,6 +68,21 @@ Velomir::Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothF
     m_navigationModel->setRoot(rootObject);
     Obd::VelQuery::setView(findObject(rootObject, "queryDialog"));
     Obd::VelInfo::setView(findObject(rootObject, "infoBanner"));
+
+    // Its construction starts the worker thread.
+    m_dtcDataModel = new Obd::DtcDataModel(m_connectionManager, this);
+    addUpdaterOwner(m_dtcDataModel);
+
+    m_dtcViewModel = new DtcViewModel(m_navigationModel, m_connectionManager, m_dtcDataModel, this);
+    m_navigationModel->setDtcViewModel(m_dtcViewModel);
+
+    m_storedDtcViewModel = new StoredDtcViewModel(m_connectionManager, m_dtcDataModel, this);
+    m_storedDtcViewModel->init(rootContext);
+    m_navigationModel->setStoredDtcViewModel(m_storedDtcViewModel);
+
+    m_pendingDtcViewModel = new PendingDtcViewModel(m_connectionManager, m_dtcDataModel, this);
+    m_pendingDtcViewModel->init(rootContext);
+    m_navigationModel->setPendingDtcViewModel(m_pendingDtcViewModel);
 
     m_dtcDatabaseViewModel = new DtcDatabaseViewModel(m_navigationModel, this);
     m_dtcDatabaseViewModel->init(rootContext);

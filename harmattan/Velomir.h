@@ -8,8 +8,9 @@
 class QQmlContext;
 
 namespace Obd {
+class DtcDataModel;
 class SettingsModel;
-}
+} // namespace Obd
 
 namespace Harmattan {
 
@@ -18,10 +19,13 @@ class ConnectionManager;
 class DtcBrowseViewModel;
 class DtcDatabaseViewModel;
 class DtcSearchViewModel;
+class DtcViewModel;
 class IBluetoothDiscovery;
 class MainViewModel;
 class NavigationModel;
+class PendingDtcViewModel;
 class SettingsViewModel;
+class StoredDtcViewModel;
 
 // The main controller: builds every model and view model of the application over the loaded QML shell, as
 // its own QObject children, wires them to the navigation model and publishes to QML what the pages bind to.
@@ -58,6 +62,10 @@ private:
     NavigationModel *m_navigationModel;
     ConnectionManager *m_connectionManager;
     MainViewModel *m_mainViewModel;
+    DtcViewModel *m_dtcViewModel;
+    Obd::DtcDataModel *m_dtcDataModel;
+    StoredDtcViewModel *m_storedDtcViewModel;
+    PendingDtcViewModel *m_pendingDtcViewModel;
     DtcDatabaseViewModel *m_dtcDatabaseViewModel;
     DtcSearchViewModel *m_dtcSearchViewModel;
     DtcBrowseViewModel *m_dtcBrowseViewModel;

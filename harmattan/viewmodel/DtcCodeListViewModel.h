@@ -1,0 +1,67 @@
+#pragma once
+
+#include "harmattan/IViewModel.h"
+#include "libobd/Dtc.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace Obd {
+class DtcDataModel;
+class DtcListViewDataModel;
+} // namespace Obd
+
+namespace Harmattan {
+
+class ConnectionManager;
+
+// What the stored and the pending code pages share: a list of the trouble codes that the data model holds for
+// the first ECU, published to QML under one name. While a page is attached the list mirrors the data model's
+// list: filled when the page comes, replaced after each successful read, emptied on disconnection; a failed
+// read leaves the rows shown. With no page attached it is empty.
+//
+// Page properties written: "listModelCount" (int) and "connectionStatus" (int: 2 connected, 0 not). The page
+// sends no signals; only its destroyed() is heard.
+//
+// Owned by the GUI thread, where the data model's and the manager's signals arrive. The manager and the data
+// model are not owned; the list model is a QObject child.
+class DtcCodeListViewModel : public QObject, public IViewModel
+{
+    Q_OBJECT
+
+public:
+    // Publishes the list under the name given at construction.
+    void init(QQmlContext *context) override;
+    void setView(QObject *page) override;
+
+    Obd::DtcListViewDataModel *listModel() const { return m_listModel; }
+
+protected:
+    using Updated = void (Obd::DtcDataModel::*)(bool);
+    using Codes = void (Obd::DtcDataModel::*)(std::vector<Obd::Dtc> &) const;
+
+    // updated: the data model's signal after a read of the list; codes: its getter of the list.
+    DtcCodeListViewModel(const QString &contextName, ConnectionManager *connectionManager, Obd::DtcDataModel *dataModel,
+                         Updated updated, Codes codes, QObject *parent);
+
+private slots:
+    void onConnected();
+    void onDisconnected();
+    void updateView();
+    void onViewDestroyed(QObject *page);
+    void onCodesUpdated(bool success);
+
+private:
+    void setPageProperty(const char *name, const QVariant &value);
+
+    QString m_contextName;
+    QObject *m_view = nullptr;
+    Obd::DtcDataModel *m_dataModel;
+    Codes m_codes;
+    ConnectionManager *m_connectionManager;
+    Obd::DtcListViewDataModel *m_listModel;
+};
+
+} // namespace Harmattan

@@ -1,0 +1,13 @@
+#include "harmattan/viewmodel/PendingDtcViewModel.h"
+
+#include "harmattan/DtcDataModel.h"
+
+namespace Harmattan {
+
+PendingDtcViewModel::PendingDtcViewModel(ConnectionManager *connectionManager, Obd::DtcDataModel *dataModel,
+                                         QObject *parent)
+    : DtcCodeListViewModel(QStringLiteral("pendingDtcListModel"), connectionManager, dataModel,
+                           &Obd::DtcDataModel::pendingCodesUpdated, &Obd::DtcDataModel::pendingCodes, parent)
+{ }
+
+} // namespace Harmattan

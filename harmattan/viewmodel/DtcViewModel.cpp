@@ -134,6 +134,8 @@ void DtcViewModel::refreshData()
 {
     setPageProperty("busy", true);
     m_outstanding = ANSWERS_PER_REFRESH;
+    m_storedCount = 0;
+    m_pendingCount = 0;
     m_dataModel->updateStoredCodes();
     m_dataModel->updatePendingCodes();
 }
@@ -142,25 +144,24 @@ void DtcViewModel::onPendingCodesUpdated(bool)
 {
     std::vector<Obd::Dtc> codes;
     m_dataModel->pendingCodes(codes);
-    onCodesUpdated("pendingDtcCount", static_cast<int>(codes.size()));
+    onCodesUpdated("pendingDtcCount", m_pendingCount, static_cast<int>(codes.size()));
 }
 
 void DtcViewModel::onStoredCodesUpdated(bool)
 {
     std::vector<Obd::Dtc> codes;
     m_dataModel->storedCodes(codes);
-    onCodesUpdated("storedDtcCount", static_cast<int>(codes.size()));
+    onCodesUpdated("storedDtcCount", m_storedCount, static_cast<int>(codes.size()));
 }
 
-void DtcViewModel::onCodesUpdated(const char *countProperty, int count)
+void DtcViewModel::onCodesUpdated(const char *countProperty, int &count, int codes)
 {
     --m_outstanding;
+    count = codes;
     if (!m_view)
         return;
-    setPageProperty(countProperty, count);
-    // Every refresh starts from the unlit lamp, so it ends lit exactly when either list holds a code.
-    if (count != 0)
-        setPageProperty("engineImage", lamp(LAMP_ON));
+    setPageProperty(countProperty, codes);
+    setPageProperty("engineImage", lamp(m_storedCount + m_pendingCount != 0 ? LAMP_ON : LAMP_OFF));
     if (m_outstanding == 0)
         setPageProperty("busy", false);
 }

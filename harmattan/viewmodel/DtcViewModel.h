@@ -58,7 +58,8 @@ private slots:
     void onMilUpdated(bool success);
 
 private:
-    void onCodesUpdated(const char *countProperty, int count);
+    // Shows one list's number of codes and the lamp for both numbers of the refresh so far.
+    void onCodesUpdated(const char *countProperty, int &count, int codes);
     void setPageProperty(const char *name, const QVariant &value);
 
     QObject *m_view = nullptr;
@@ -68,6 +69,10 @@ private:
     Obd::VelQuery *m_query;
     // Answers still expected from the latest refresh; below zero when an earlier refresh answers late.
     int m_outstanding = 0;
+    // The numbers of codes answered since the latest refresh began, which the lamp follows: answers of an
+    // earlier refresh that arrive late cannot leave it lit over two counts of 0.
+    int m_storedCount = 0;
+    int m_pendingCount = 0;
 };
 
 } // namespace Harmattan

@@ -1,0 +1,344 @@
+#include "harmattan/NavigationModel.h"
+#include "harmattan/Velomir.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/TroubleCodeCar.h"
+#include "tests/support/ElmSimulator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+using Harmattan::Velomir;
+using VelomirTest::ElmSimulator;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::QuickScene;
+using Row = VelomirTest::ElmScript::Row;
+namespace Car = VelomirTest::TroubleCodeCar;
+
+namespace {
+
+constexpr int ATTEMPT_MS = 20000;
+constexpr int ANSWER_MS = 10000;
+// Values of DialogStatus.
+constexpr int OPEN = 1;
+constexpr int CLOSED = 3;
+
+// The program over the test scene, as main() builds it, connected over TCP to the simulated two-ECU car with
+// trouble codes. The user's way through the pages is taken by clicks.
+struct Application
+{
+    explicit Application(const std::vector<Row> &first = {})
+        : simulator(Car::script(first))
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
+        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
+        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(simulator.listen()));
+        loaded = scene.load();
+        if (loaded) {
+            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
+                                         [] { return new FakeBluetoothDiscovery(); }));
+        }
+    }
+
+    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
+    QQuickItem *item(const char *name) const { return scene.findItem(QString::fromLatin1(name)); }
+
+    QQuickItem *currentPage() const
+    {
+        QObject *stack = qvariant_cast<QObject *>(scene.root()->property("pageStack"));
+        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+    }
+
+    bool connect()
+    {
+        scene.click(item("menuIcon"));
+        scene.click(item("connectionMenuItem"));
+        if (!QTest::qWaitFor([&] { return mainView()->property("connectionStatus").toInt() == 2; }, ATTEMPT_MS))
+            return false;
+        simulator.clearLog();
+        return true;
+    }
+
+    // Clicks the item and gives the page that the stack then shows, once it has slid in.
+    QQuickItem *openBy(QQuickItem *trigger)
+    {
+        QQuickItem *before = currentPage();
+        scene.click(trigger);
+        if (!QTest::qWaitFor([&] { return currentPage() != before; }, ANSWER_MS) || !scene.waitForPageStack())
+            return nullptr;
+        return currentPage();
+    }
+
+    // The Trouble Codes page from the first row of the main page, once its refresh has ended.
+    QQuickItem *openTroubleCodes()
+    {
+        QQuickItem *page = openBy(rowOf(mainView(), 0));
+        if (!page || !QTest::qWaitFor([&] { return !page->property("busy").toBool(); }, ANSWER_MS))
+            return nullptr;
+        return page;
+    }
+
+    bool back(const char *icon)
+    {
+        QPointer<QQuickItem> page = currentPage();
+        scene.click(item(icon));
+        return QTest::qWaitFor([&] { return page.isNull(); }, ANSWER_MS) && scene.waitForPageStack();
+    }
+
+    bool clickClear()
+    {
+        scene.click(item("dtcMenuIcon"));
+        if (item("dtcMenu")->property("status").toInt() != OPEN)
+            return false;
+        scene.click(item("clearMenuItem"));
+        return true;
+    }
+
+    bool dialogShown() const { return scene.find(QStringLiteral("queryDialog"))->property("status").toInt() == OPEN; }
+
+    static QQuickItem *listViewOf(QObject *page)
+    {
+        const auto items = page->findChildren<QQuickItem *>();
+        for (QQuickItem *child : items) {
+            if (child->inherits("QQuickListView"))
+                return child;
+        }
+        return nullptr;
+    }
+
+    static QQuickItem *rowOf(QObject *page, int row)
+    {
+        QQuickItem *list = listViewOf(page);
+        QQuickTest::qWaitForPolish(list->window());
+        QQuickItem *delegate = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
+        return delegate;
+    }
+
+    static QString subTitle(QQuickItem *selection) { return selection->property("subTitle").toString(); }
+
+    ElmSimulator simulator;
+    QuickScene scene;
+    bool loaded = false;
+    std::unique_ptr<Velomir> controller;
+};
+
+QQuickItem *child(QObject *page, const char *name)
+{
+    return qobject_cast<QQuickItem *>(QuickScene::find(page, QString::fromLatin1(name)));
+}
+
+} // namespace
+
+class TroubleCodePagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void troubleCodesPageShowsTheFirstEcusCountsAndLamp();
+    void codeListsShowTheirRowsInAListView();
+    void clearAfterAcceptingTheDialogSendsOneClearAndRereads();
+    void rejectingTheDialogSendsNothing();
+    void refusedClearShowsTheFailure();
+    void withoutConnectionNothingIsClearedOrListed();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TroubleCodePagesTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+}
+
+void TroubleCodePagesTest::init()
+{
+    QuickScene::failOnWarnings();
+    QSettings().clear();
+}
+
+void TroubleCodePagesTest::troubleCodesPageShowsTheFirstEcusCountsAndLamp()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+
+    QQuickItem *page = app.openTroubleCodes();
+
+    QVERIFY(page);
+    QCOMPARE(page->objectName(), QStringLiteral("dtcView"));
+    QCOMPARE(page->property("connectionStatus").toInt(), 2);
+    // 0x7E9 answers first with codes of its own; the counts are 0x7E8's.
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")), QStringLiteral("1 pending codes found"));
+    QQuickItem *lamp = child(page, "engineLamp");
+    QCOMPARE(lamp->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_on.png")));
+    QVERIFY(lamp->isVisible());
+    QCOMPARE(lamp->property("status").toInt(), 1);
+    QVERIFY(!child(page, "dtcBusyIndicator")->isVisible());
+    QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "03", "07" }));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-page")).isEmpty());
+}
+
+void TroubleCodePagesTest::codeListsShowTheirRowsInAListView()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *troubleCodes = app.openTroubleCodes();
+    QVERIFY(troubleCodes);
+
+    QQuickItem *stored = app.openBy(child(troubleCodes, "storedSelection"));
+    QVERIFY(stored);
+    QCOMPARE(stored->objectName(), QStringLiteral("storedDtcView"));
+    QCOMPARE(stored->property("viewTitle").toString(), QStringLiteral("Confirmed DTCs"));
+    QCOMPARE(stored->property("listModelCount").toInt(), 3);
+    QCOMPARE(Application::listViewOf(stored)->property("count").toInt(), 3);
+    const struct
+    {
+        const char *code;
+        const char *description;
+    } rows[] = {
+        { "P0133", "O2 Sensor Circuit Slow Response Bank 1 Sensor 1" },
+        { "P2000", "NOx Adsorber Efficiency Below Threshold Bank 1" },
+        { "P00BC", "Mass or Volume Air Flow A Circuit Range/Performance \u2013 Air Flow Too Low" },
+    };
+    for (int row = 0; row < 3; ++row) {
+        QQuickItem *item = Application::rowOf(stored, row);
+        QVERIFY(item);
+        QCOMPARE(item->property("dtc").toString(), QString::fromLatin1(rows[row].code));
+        QCOMPARE(item->property("description").toString(), QString::fromUtf8(rows[row].description));
+        QCOMPARE(item->property("component").toString(), QStringLiteral("Powertrain"));
+        QVERIFY(item->isVisible());
+    }
+    QVERIFY(!child(stored, "noCodesText")->isVisible());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-list")).isEmpty());
+    QVERIFY(app.back("backIcon"));
+
+    QQuickItem *pending = app.openBy(child(troubleCodes, "pendingSelection"));
+    QVERIFY(pending);
+    QCOMPARE(pending->property("viewTitle").toString(), QStringLiteral("Pending DTCs"));
+    QCOMPARE(Application::listViewOf(pending)->property("count").toInt(), 1);
+    QCOMPARE(Application::rowOf(pending, 0)->property("dtc").toString(), QStringLiteral("P0171"));
+    QCOMPARE(Application::rowOf(pending, 0)->property("description").toString(),
+             QStringLiteral("System Too Lean Bank 1"));
+    QVERIFY(app.back("backIcon"));
+    // Nothing was read for the lists themselves.
+    QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "03", "07" }));
+}
+
+void TroubleCodePagesTest::clearAfterAcceptingTheDialogSendsOneClearAndRereads()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    app.simulator.clearLog();
+
+    QVERIFY(app.clickClear());
+    QVERIFY(app.dialogShown());
+    QCOMPARE(app.scene.find(QStringLiteral("queryDialog"))->property("titleText").toString(),
+             QStringLiteral("Clear diagnostic info?"));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-clear-dialog")).isEmpty());
+    app.scene.click(app.item("acceptButton"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(Application::subTitle(child(page, "storedSelection")), QStringLiteral("0 codes found"),
+                              ANSWER_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(Application::subTitle(child(page, "pendingSelection")),
+                              QStringLiteral("0 pending codes found"), ANSWER_MS);
+    QTRY_VERIFY(!page->property("busy").toBool());
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_off.png")));
+    QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "04", "03", "07" }));
+    QVERIFY(!app.dialogShown());
+}
+
+void TroubleCodePagesTest::rejectingTheDialogSendsNothing()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    app.simulator.clearLog();
+
+    QVERIFY(app.clickClear());
+    QVERIFY(app.dialogShown());
+    app.scene.click(app.item("rejectButton"));
+
+    QVERIFY(!app.dialogShown());
+    QVERIFY(!app.simulator.waitForCommands(1, 500));
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
+}
+
+void TroubleCodePagesTest::refusedClearShowsTheFailure()
+{
+    Application app({ Row("04").headers(Car::CLEAR_REFUSED), Row("03").headers(Car::STORED).times(2),
+                      Row("07").headers(Car::PENDING).times(2) });
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    app.simulator.clearLog();
+
+    QVERIFY(app.clickClear());
+    app.scene.click(app.item("acceptButton"));
+
+    QObject *banner = app.scene.find(QStringLiteral("infoBanner"));
+    QTRY_VERIFY_WITH_TIMEOUT(banner->property("visible").toBool(), ANSWER_MS);
+    QCOMPARE(banner->property("text").toString(), QStringLiteral("Failed to clear trouble codes"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.simulator.commands().size(), std::size_t(3), ANSWER_MS);
+    QTRY_VERIFY(!page->property("busy").toBool());
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_on.png")));
+    QCOMPARE(Car::countOf(app.simulator.commands(), "04"), std::size_t(1));
+}
+
+void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    QCOMPARE(page->property("connectionStatus").toInt(), 0);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("0 codes found"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_off.png")));
+
+    QVERIFY(app.clickClear());
+    QVERIFY(!app.item("clearMenuItem")->isEnabled());
+    QVERIFY(!app.dialogShown());
+    app.scene.click(app.item("dtcMenuIcon"));
+    QCOMPARE(app.item("dtcMenu")->property("status").toInt(), CLOSED);
+
+    QQuickItem *stored = app.openBy(child(page, "storedSelection"));
+    QVERIFY(stored);
+    QQuickItem *none = child(stored, "noCodesText");
+    QVERIFY(none->isVisible());
+    QCOMPARE(none->property("text").toString(), QStringLiteral("No\nConfirmed DTCs\nReported"));
+    QCOMPARE(Application::listViewOf(stored)->property("count").toInt(), 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-none")).isEmpty());
+    QCOMPARE(app.simulator.links(), std::size_t(0));
+}
+
+QTEST_MAIN(TroubleCodePagesTest)
+#include "TroubleCodePagesTest.moc"

@@ -1,0 +1,622 @@
+#include "common/WorkerThread.h"
+#include "harmattan/ConnectionManager.h"
+#include "harmattan/DtcDataModel.h"
+#include "harmattan/DtcListViewDataModel.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
+#include "harmattan/VelInfo.h"
+#include "harmattan/VelQuery.h"
+#include "harmattan/viewmodel/DtcViewModel.h"
+#include "harmattan/viewmodel/PendingDtcViewModel.h"
+#include "harmattan/viewmodel/StoredDtcViewModel.h"
+#include "libobd/DtcReader.h"
+#include "tests/harmattan/FakeBanner.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/TroubleCodeCar.h"
+#include "tests/support/ElmSimulator.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using Harmattan::ConnectionManager;
+using Harmattan::DtcCodeListViewModel;
+using Harmattan::DtcViewModel;
+using Harmattan::NavigationModel;
+using Obd::DtcDataModel;
+using Obd::DtcListViewDataModel;
+using VelomirTest::ElmSimulator;
+using VelomirTest::FakeBanner;
+using VelomirTest::FakeBluetoothDiscovery;
+using Row = VelomirTest::ElmScript::Row;
+namespace Car = VelomirTest::TroubleCodeCar;
+
+namespace {
+
+constexpr int ATTEMPT_MS = 20000;
+constexpr int ANSWER_MS = 10000;
+
+const QUrl LAMP_OFF(QStringLiteral("qrc:///mil_off.png"));
+const QUrl LAMP_ON(QStringLiteral("qrc:///mil_on.png"));
+
+// DtcView.qml as its view model sees it. Every change of "busy" is recorded.
+class TroubleCodesPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QUrl engineImage MEMBER engineImage)
+    Q_PROPERTY(int storedDtcCount MEMBER storedDtcCount)
+    Q_PROPERTY(int pendingDtcCount MEMBER pendingDtcCount)
+    Q_PROPERTY(bool busy READ isBusy WRITE setBusy)
+    Q_PROPERTY(int connectionStatus MEMBER connectionStatus)
+
+public:
+    bool isBusy() const { return busy; }
+    void setBusy(bool value)
+    {
+        busy = value;
+        busyChanges.append(value);
+    }
+
+    QUrl engineImage;
+    int storedDtcCount = 0;
+    int pendingDtcCount = 0;
+    bool busy = false;
+    QList<bool> busyChanges;
+    int connectionStatus = 0;
+
+signals:
+    void showStoredCodes();
+    void showPendingCodes();
+    void clearMil();
+};
+
+// StoredDtcView.qml and PendingDtcView.qml as their view models see them.
+class CodesPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int listModelCount MEMBER listModelCount)
+    Q_PROPERTY(int connectionStatus MEMBER connectionStatus)
+
+public:
+    int listModelCount = -1;
+    int connectionStatus = 0;
+};
+
+// The shell's query dialog: open() counts, accepted() and rejected() stand for the buttons.
+class Dialog : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString titleText MEMBER titleText)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString acceptButtonText MEMBER acceptButtonText)
+    Q_PROPERTY(QString rejectButtonText MEMBER rejectButtonText)
+
+public:
+    Q_INVOKABLE void open() { ++opens; }
+
+    QString titleText;
+    QString message;
+    QString acceptButtonText;
+    QString rejectButtonText;
+    int opens = 0;
+
+signals:
+    void accepted();
+    void rejected();
+};
+
+// The shell's root as the navigation model calls it: records the file and returns a page for it.
+class Root : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariant loadView(const QVariant &file)
+    {
+        files.append(file.toString());
+        return QVariant::fromValue<QObject *>(new QObject(this));
+    }
+
+    QStringList files;
+};
+
+// The trouble-code part of the controller over the simulated car: manager, data model, navigation and the three
+// view models, built and destroyed in the controller's order.
+struct Fixture
+{
+    explicit Fixture(const std::vector<Row> &first = {})
+        : simulator(Car::script(first))
+    {
+        settings.setConnectionMethod(Obd::ConnectionSettings::CM_WIFI);
+        settings.setIpAddress(QStringLiteral("127.0.0.1"));
+        settings.setIpPort(QString::number(simulator.listen()));
+        manager.reset(new ConnectionManager(&settings, new FakeBluetoothDiscovery()));
+        navigation.setRoot(&root);
+        dataModel.reset(new DtcDataModel(manager.get()));
+        troubleCodes.reset(new DtcViewModel(&navigation, manager.get(), dataModel.get()));
+        stored.reset(new Harmattan::StoredDtcViewModel(manager.get(), dataModel.get()));
+        pending.reset(new Harmattan::PendingDtcViewModel(manager.get(), dataModel.get()));
+    }
+
+    ~Fixture()
+    {
+        manager->shutdown();
+        dataModel.reset();
+    }
+
+    bool connect()
+    {
+        QSignalSpy connected(manager.get(), &ConnectionManager::connected);
+        if (!manager->openConnection() || !connected.wait(ATTEMPT_MS))
+            return false;
+        simulator.clearLog();
+        return true;
+    }
+
+    // Both lists read into the data model.
+    bool read()
+    {
+        QSignalSpy storedRead(dataModel.get(), &DtcDataModel::storedCodesUpdated);
+        QSignalSpy pendingRead(dataModel.get(), &DtcDataModel::pendingCodesUpdated);
+        dataModel->updateStoredCodes();
+        dataModel->updatePendingCodes();
+        return QTest::qWaitFor([&] { return storedRead.count() == 1 && pendingRead.count() == 1; }, ANSWER_MS);
+    }
+
+    DtcCodeListViewModel *codeList(const QString &kind) const
+    {
+        return kind == QLatin1String("stored") ? static_cast<DtcCodeListViewModel *>(stored.get()) : pending.get();
+    }
+
+    bool attachAndWait(TroubleCodesPage &page)
+    {
+        troubleCodes->setView(&page);
+        return QTest::qWaitFor([&] { return !page.busy; }, ANSWER_MS);
+    }
+
+    ElmSimulator simulator;
+    Obd::SettingsModel settings;
+    Root root;
+    NavigationModel navigation;
+    std::unique_ptr<ConnectionManager> manager;
+    std::unique_ptr<DtcDataModel> dataModel;
+    std::unique_ptr<DtcViewModel> troubleCodes;
+    std::unique_ptr<Harmattan::StoredDtcViewModel> stored;
+    std::unique_ptr<Harmattan::PendingDtcViewModel> pending;
+};
+
+QStringList rowTexts(const QAbstractItemModel &list, int role)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts.append(list.data(list.index(row, 0), role).toString());
+    return texts;
+}
+
+} // namespace
+
+class TroubleCodeViewModelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void troubleCodesPageWhileDisconnectedSendsNothing();
+    void troubleCodesPageShowsCountsAndLamp_data();
+    void troubleCodesPageShowsCountsAndLamp();
+    void connectingWhileThePageIsShownReadsTheCodes();
+    void disconnectResetsTheTroubleCodesPage();
+    void aSecondRefreshBeforeTheAnswersEndsBusyAndLampRight();
+    void selectionsOpenTheCodeLists();
+    void acceptedClearSendsOneRequestAndRereads_data();
+    void acceptedClearSendsOneRequestAndRereads();
+    void rejectedClearSendsNothing();
+    void clearIsOnlyForAnOpenConnection();
+
+    void codeListIsPublishedAndEmptyWhileDisconnected_data();
+    void codeListIsPublishedAndEmptyWhileDisconnected();
+    void codeListShowsTheFirstEcusCodes_data();
+    void codeListShowsTheFirstEcusCodes();
+    void codeListFollowsSuccessfulReadsOnly_data();
+    void codeListFollowsSuccessfulReadsOnly();
+    void codeListEmptiesOnDisconnectAndFollowsAReconnect_data();
+    void codeListEmptiesOnDisconnectAndFollowsAReconnect();
+    void codeListEmptiesWhenItsPageGoes_data();
+    void codeListEmptiesWhenItsPageGoes();
+
+private:
+    QTemporaryDir m_home;
+    FakeBanner m_banner;
+    Dialog m_dialog;
+};
+
+void TroubleCodeViewModelsTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    Obd::VelInfo::setView(&m_banner);
+    Obd::VelQuery::setView(&m_dialog);
+}
+
+void TroubleCodeViewModelsTest::init()
+{
+    QSettings().clear();
+    m_banner.shown.clear();
+    m_dialog.opens = 0;
+}
+
+void TroubleCodeViewModelsTest::cleanup()
+{
+    Obd::WorkerThread::shutdown();
+}
+
+void TroubleCodeViewModelsTest::troubleCodesPageWhileDisconnectedSendsNothing()
+{
+    Fixture car;
+    QSignalSpy stored(car.dataModel.get(), &DtcDataModel::storedCodesUpdated);
+    TroubleCodesPage page;
+
+    car.troubleCodes->setView(&page);
+
+    QCOMPARE(page.engineImage, LAMP_OFF);
+    QCOMPARE(page.storedDtcCount, 0);
+    QCOMPARE(page.pendingDtcCount, 0);
+    QCOMPARE(page.connectionStatus, 0);
+    QVERIFY(page.busyChanges.isEmpty());
+    QVERIFY(!stored.wait(300));
+    QCOMPARE(car.simulator.links(), std::size_t(0));
+}
+
+void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp_data()
+{
+    QTest::addColumn<QString>("storedAnswer");
+    QTest::addColumn<QString>("pendingAnswer");
+    QTest::addColumn<int>("storedCount");
+    QTest::addColumn<int>("pendingCount");
+    QTest::addColumn<QUrl>("lamp");
+
+    QTest::newRow("stored and pending codes") << Car::STORED << Car::PENDING << 3 << 1 << LAMP_ON;
+    QTest::newRow("no codes") << Car::NO_STORED << Car::NO_PENDING << 0 << 0 << LAMP_OFF;
+    QTest::newRow("a pending code only") << Car::NO_STORED << Car::PENDING << 0 << 1 << LAMP_ON;
+    QTest::newRow("stored codes only") << Car::STORED << Car::NO_PENDING << 3 << 0 << LAMP_ON;
+    // A failed read shows no code of its own; the other list still counts.
+    QTest::newRow("stored read unanswered") << "NO DATA" << Car::PENDING << 0 << 1 << LAMP_ON;
+}
+
+void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp()
+{
+    QFETCH(QString, storedAnswer);
+    QFETCH(QString, pendingAnswer);
+    QFETCH(int, storedCount);
+    QFETCH(int, pendingCount);
+    QFETCH(QUrl, lamp);
+    Fixture car({ Row("03").headers(storedAnswer.toStdString()), Row("07").headers(pendingAnswer.toStdString()) });
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+
+    car.troubleCodes->setView(&page);
+    QCOMPARE(page.connectionStatus, 2);
+    QVERIFY(page.busy);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!page.busy, ANSWER_MS);
+    QCOMPARE(page.busyChanges, (QList<bool> { true, false }));
+    QCOMPARE(page.storedDtcCount, storedCount);
+    QCOMPARE(page.pendingDtcCount, pendingCount);
+    QCOMPARE(page.engineImage, lamp);
+    QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "03", "07" }));
+}
+
+void TroubleCodeViewModelsTest::connectingWhileThePageIsShownReadsTheCodes()
+{
+    Fixture car;
+    TroubleCodesPage page;
+    car.troubleCodes->setView(&page);
+
+    QVERIFY(car.connect());
+
+    QCOMPARE(page.connectionStatus, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(page.busyChanges == (QList<bool> { true, false }), ANSWER_MS);
+    QCOMPARE(page.storedDtcCount, 3);
+    QCOMPARE(page.pendingDtcCount, 1);
+    QCOMPARE(page.engineImage, LAMP_ON);
+}
+
+void TroubleCodeViewModelsTest::disconnectResetsTheTroubleCodesPage()
+{
+    Fixture car;
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+    QVERIFY(car.attachAndWait(page));
+    QCOMPARE(page.engineImage, LAMP_ON);
+
+    car.manager->closeConnection();
+
+    QCOMPARE(page.connectionStatus, 0);
+    QCOMPARE(page.storedDtcCount, 0);
+    QCOMPARE(page.pendingDtcCount, 0);
+    QCOMPARE(page.engineImage, LAMP_OFF);
+}
+
+void TroubleCodeViewModelsTest::aSecondRefreshBeforeTheAnswersEndsBusyAndLampRight()
+{
+    // The first refresh reads the codes, the second finds none.
+    Fixture car;
+    QVERIFY(car.connect());
+    TroubleCodesPage left;
+    TroubleCodesPage reopened;
+
+    car.troubleCodes->setView(&left);
+    car.troubleCodes->setView(&reopened);
+
+    QTRY_COMPARE_WITH_TIMEOUT(car.simulator.commands().size(), std::size_t(4), ANSWER_MS);
+    QTRY_COMPARE(reopened.storedDtcCount + reopened.pendingDtcCount, 0);
+    QCOMPARE(reopened.busyChanges, (QList<bool> { true, false }));
+    QVERIFY(!reopened.busy);
+    QCOMPARE(reopened.engineImage, LAMP_OFF);
+    QCOMPARE(left.busyChanges, QList<bool> { true });
+}
+
+void TroubleCodeViewModelsTest::selectionsOpenTheCodeLists()
+{
+    Fixture car;
+    TroubleCodesPage page;
+    car.troubleCodes->setView(&page);
+
+    emit page.showStoredCodes();
+    emit page.showPendingCodes();
+
+    QCOMPARE(car.root.files, (QStringList { "StoredDtcView.qml", "PendingDtcView.qml" }));
+}
+
+void TroubleCodeViewModelsTest::acceptedClearSendsOneRequestAndRereads_data()
+{
+    QTest::addColumn<QString>("clearAnswer");
+    QTest::addColumn<bool>("stillThere");
+    QTest::addColumn<QStringList>("banners");
+
+    QTest::newRow("acknowledged") << Car::CLEARED << false << QStringList();
+    QTest::newRow("refused") << Car::CLEAR_REFUSED << true << QStringList { "Failed to clear trouble codes" };
+}
+
+void TroubleCodeViewModelsTest::acceptedClearSendsOneRequestAndRereads()
+{
+    QFETCH(QString, clearAnswer);
+    QFETCH(bool, stillThere);
+    QFETCH(QStringList, banners);
+    std::vector<Row> first { Row("04").headers(clearAnswer.toStdString()) };
+    if (stillThere)
+        first.insert(first.end(),
+                     { Row("03").headers(Car::STORED).times(2), Row("07").headers(Car::PENDING).times(2) });
+    Fixture car(first);
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+    QVERIFY(car.attachAndWait(page));
+    car.simulator.clearLog();
+
+    emit page.clearMil();
+    QCOMPARE(m_dialog.opens, 1);
+    QCOMPARE(m_dialog.titleText, QStringLiteral("Clear diagnostic info?"));
+    QVERIFY(m_dialog.message.startsWith(
+            QStringLiteral("Clearing the diagnostic info will:\n -reset Check Engine Light\n")));
+    QCOMPARE(m_dialog.acceptButtonText, QStringLiteral("Clear Codes"));
+    QCOMPARE(m_dialog.rejectButtonText, QStringLiteral("Cancel"));
+    emit m_dialog.accepted();
+
+    QTRY_COMPARE_WITH_TIMEOUT(page.busyChanges.size(), 4, ANSWER_MS);
+    QVERIFY(!page.busy);
+    QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "04", "03", "07" }));
+    QCOMPARE(page.storedDtcCount, stillThere ? 3 : 0);
+    QCOMPARE(page.pendingDtcCount, stillThere ? 1 : 0);
+    QCOMPARE(page.engineImage, stillThere ? LAMP_ON : LAMP_OFF);
+    QCOMPARE(m_banner.texts(), banners);
+}
+
+void TroubleCodeViewModelsTest::rejectedClearSendsNothing()
+{
+    Fixture car;
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+    QVERIFY(car.attachAndWait(page));
+    car.simulator.clearLog();
+
+    emit page.clearMil();
+    QCOMPARE(m_dialog.opens, 1);
+    emit m_dialog.rejected();
+
+    QVERIFY(!car.simulator.waitForCommands(1, 500));
+    QCOMPARE(page.busyChanges.size(), 2);
+    QCOMPARE(page.storedDtcCount, 3);
+}
+
+void TroubleCodeViewModelsTest::clearIsOnlyForAnOpenConnection()
+{
+    Fixture car;
+    TroubleCodesPage page;
+    car.troubleCodes->setView(&page);
+
+    emit page.clearMil();
+    QCOMPARE(m_dialog.opens, 0);
+
+    // The dialog is answered after the connection went.
+    QVERIFY(car.connect());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.busy, ANSWER_MS);
+    emit page.clearMil();
+    QCOMPARE(m_dialog.opens, 1);
+    car.manager->closeConnection();
+    car.simulator.clearLog();
+    emit m_dialog.accepted();
+
+    QVERIFY(!car.simulator.waitForCommands(1, 500));
+    QVERIFY(m_banner.shown.isEmpty());
+}
+
+void TroubleCodeViewModelsTest::codeListIsPublishedAndEmptyWhileDisconnected_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("contextName");
+    QTest::newRow("stored") << "stored"
+                            << "storedDtcListModel";
+    QTest::newRow("pending") << "pending"
+                             << "pendingDtcListModel";
+}
+
+void TroubleCodeViewModelsTest::codeListIsPublishedAndEmptyWhileDisconnected()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, contextName);
+    Fixture car;
+    QQmlEngine engine;
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    viewModel->init(engine.rootContext());
+    QCOMPARE(qvariant_cast<QObject *>(engine.rootContext()->contextProperty(contextName)), viewModel->listModel());
+    CodesPage page;
+
+    viewModel->setView(&page);
+
+    QCOMPARE(page.listModelCount, 0);
+    QCOMPARE(page.connectionStatus, 0);
+    QCOMPARE(viewModel->listModel()->rowCount(), 0);
+}
+
+void TroubleCodeViewModelsTest::codeListShowsTheFirstEcusCodes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("stored") << "stored" << QStringList { "P0133", "P2000", "P00BC" };
+    QTest::newRow("pending") << "pending" << QStringList { "P0171" };
+}
+
+void TroubleCodeViewModelsTest::codeListShowsTheFirstEcusCodes()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, codes);
+    Fixture car;
+    QVERIFY(car.connect());
+    QVERIFY(car.read());
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    QAbstractItemModelTester tester(viewModel->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    CodesPage page;
+
+    viewModel->setView(&page);
+
+    const DtcListViewDataModel &list = *viewModel->listModel();
+    QCOMPARE(page.listModelCount, codes.size());
+    QCOMPARE(page.connectionStatus, 2);
+    QCOMPARE(rowTexts(list, DtcListViewDataModel::CODE_ROLE), codes);
+    QStringList descriptions;
+    for (const QString &code : codes)
+        descriptions.append(QString::fromUtf8(Obd::DtcReader::instance().description(code.toStdString())));
+    QCOMPARE(rowTexts(list, DtcListViewDataModel::DESCRIPTION_ROLE), descriptions);
+    QCOMPARE(rowTexts(list, DtcListViewDataModel::SYSTEM_ROLE),
+             QStringList(codes.size(), QStringLiteral("Powertrain")));
+    if (codes.contains(QStringLiteral("P00BC"))) {
+        const QString description = rowTexts(list, DtcListViewDataModel::DESCRIPTION_ROLE).at(codes.indexOf("P00BC"));
+        QCOMPARE(description,
+                 QStringLiteral("Mass or Volume Air Flow A Circuit Range/Performance \u2013 Air Flow Too Low"));
+    }
+}
+
+void TroubleCodeViewModelsTest::codeListFollowsSuccessfulReadsOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("service");
+    QTest::newRow("stored") << "stored"
+                            << "03";
+    QTest::newRow("pending") << "pending"
+                             << "07";
+}
+
+void TroubleCodeViewModelsTest::codeListFollowsSuccessfulReadsOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, service);
+    // 43 or 47: the positive answer to the service.
+    const QString answer = QStringLiteral("7E8 04 %1 01 03 00 00 00 00").arg(service.toInt() + 0x40, 0, 16);
+    Fixture car({ Row(service.toStdString()).headers(answer.toStdString()),
+                  Row(service.toStdString()).headers("NO DATA") });
+    QVERIFY(car.connect());
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    QAbstractItemModelTester tester(viewModel->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    CodesPage page;
+    viewModel->setView(&page);
+    QCOMPARE(page.listModelCount, 0);
+
+    QVERIFY(car.read());
+    QCOMPARE(rowTexts(*viewModel->listModel(), DtcListViewDataModel::CODE_ROLE), QStringList { "P0300" });
+    QCOMPARE(page.listModelCount, 1);
+
+    QVERIFY(car.read());
+    QCOMPARE(rowTexts(*viewModel->listModel(), DtcListViewDataModel::CODE_ROLE), QStringList { "P0300" });
+    QCOMPARE(page.listModelCount, 1);
+}
+
+void TroubleCodeViewModelsTest::codeListEmptiesOnDisconnectAndFollowsAReconnect_data()
+{
+    codeListIsPublishedAndEmptyWhileDisconnected_data();
+}
+
+void TroubleCodeViewModelsTest::codeListEmptiesOnDisconnectAndFollowsAReconnect()
+{
+    QFETCH(QString, kind);
+    Fixture car;
+    QVERIFY(car.connect());
+    QVERIFY(car.read());
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    CodesPage page;
+    viewModel->setView(&page);
+    QVERIFY(page.listModelCount > 0);
+
+    car.manager->closeConnection();
+    QCOMPARE(page.connectionStatus, 0);
+    QCOMPARE(page.listModelCount, 0);
+    QCOMPARE(viewModel->listModel()->rowCount(), 0);
+
+    QVERIFY(car.connect());
+    QCOMPARE(page.connectionStatus, 2);
+}
+
+void TroubleCodeViewModelsTest::codeListEmptiesWhenItsPageGoes_data()
+{
+    codeListIsPublishedAndEmptyWhileDisconnected_data();
+}
+
+void TroubleCodeViewModelsTest::codeListEmptiesWhenItsPageGoes()
+{
+    QFETCH(QString, kind);
+    Fixture car;
+    QVERIFY(car.connect());
+    QVERIFY(car.read());
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    auto page = std::make_unique<CodesPage>();
+    viewModel->setView(page.get());
+    const int rows = viewModel->listModel()->rowCount();
+    QVERIFY(rows > 0);
+
+    page.reset();
+    QTRY_COMPARE(viewModel->listModel()->rowCount(), 0);
+
+    CodesPage reopened;
+    viewModel->setView(&reopened);
+    QCOMPARE(viewModel->listModel()->rowCount(), rows);
+    QCOMPARE(reopened.listModelCount, rows);
+}
+
+QTEST_MAIN(TroubleCodeViewModelsTest)
+#include "TroubleCodeViewModelsTest.moc"

@@ -8,6 +8,7 @@
 #include "harmattan/VelInfo.h"
 #include "harmattan/VelQuery.h"
 #include "harmattan/viewmodel/BluetoothSearchViewModel.h"
+#include "harmattan/viewmodel/DashboardViewModel.h"
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
@@ -104,6 +105,11 @@ Velomir::Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothF
                                            : new BluetoothSearchViewModel(m_settingsModel, this);
     m_bluetoothSearchViewModel->init(rootContext);
     m_navigationModel->setBluetoothSearchViewModel(m_bluetoothSearchViewModel);
+
+    auto *dashboardViewModel = new DashboardViewModel(m_connectionManager, this);
+    dashboardViewModel->init(rootContext);
+    m_navigationModel->setDashboardViewModel(dashboardViewModel);
+    addUpdaterOwner(dashboardViewModel);
 }
 
 Velomir::~Velomir()

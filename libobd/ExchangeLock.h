@@ -8,6 +8,8 @@ class IObdProxy;
 //
 //     ExchangeLock lock(*proxy);
 //     IScantool *scantool = proxy->scantool(); // stays valid until the lock ends: close waits for it
+//
+// Threads: used on the thread that makes the exchange, which owns the lock for the object's lifetime.
 class ExchangeLock
 {
 public:

@@ -88,7 +88,7 @@ bool ObdProxy::open(IScantool *scantool)
     found_.clear();
     sensorLayouts_.clear();
 
-    bool ok = init() && querySupportedPids();
+    const bool ok = init() && querySupportedPids();
     if (ok) {
         querySupportedFreezeFramePids();
         querySupportedMids();

@@ -90,12 +90,19 @@ std::vector<unsigned char> bytesToHex(const std::vector<unsigned char> &bytes)
     return text;
 }
 
-std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
+namespace {
+
+// Appends the bytes of the count characters at text, as hexToBytes reads them.
+void appendHexBytes(const unsigned char *text, std::size_t count, std::vector<unsigned char> &bytes)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(hexText.size() / 2);
-    for (std::size_t i = 0; i + 1 < hexText.size(); i += 2) {
-        const unsigned char *pair = &hexText[i];
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        const unsigned char *pair = text + i;
+        const int high = hexValue(pair[0]);
+        const int low = hexValue(pair[1]);
+        if (high >= 0 && low >= 0) {
+            bytes.push_back(static_cast<unsigned char>(high << 4 | low));
+            continue;
+        }
         std::size_t at = 0;
         if (isBlank(pair[0]))
             at = isBlank(pair[1]) ? 2 : 1;
@@ -108,6 +115,15 @@ std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
         }
         bytes.push_back(static_cast<unsigned char>(value));
     }
+}
+
+} // namespace
+
+std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(hexText.size() / 2);
+    appendHexBytes(hexText.data(), hexText.size(), bytes);
     return bytes;
 }
 
@@ -171,7 +187,7 @@ bool ObdTransporter::parseCanResponse(Protocol protocol, const std::vector<unsig
 bool ObdTransporter::splitCanFrames(Protocol protocol, const std::vector<unsigned char> &replyText,
                                     std::map<unsigned int, CanResponse> &responses)
 {
-    Text text { replyText, 0 };
+    Text text { replyText, 0, {} };
     while (text.left() > 0) {
         unsigned int ecuId = 0;
         if (!extractCanId(protocol, text, ecuId)) {
@@ -213,12 +229,19 @@ bool ObdTransporter::extractCanId(Protocol protocol, Text &text, unsigned int &e
 bool ObdTransporter::feedCanFrame(Text &text, CanResponse &response)
 {
     // The frame's bytes run up to the next identifier, which only the reassembly can find (the PCI length and
-    // the filler of a single frame, 8 bytes otherwise). No frame occupies more than 16 bytes (a single frame
-    // with a length nibble of 15), so only that much is decoded.
-    const std::size_t digits = std::min<std::size_t>(text.left(), 32);
-    const std::vector<unsigned char> window(text.chars.begin() + static_cast<std::ptrdiff_t>(text.position),
-                                            text.chars.begin() + static_cast<std::ptrdiff_t>(text.position + digits));
-    const int occupied = response.parse(hexToBytes(window));
+    // the filler of a single frame, 8 bytes otherwise). So only what the frame can occupy is decoded: 8 bytes,
+    // or 1 + L for a single frame whose length nibble L is above 7.
+    std::size_t bytes = 8;
+    if (text.left() >= 2) {
+        const int type = hexValue(text.chars[text.position]);
+        const int length = hexValue(text.chars[text.position + 1]);
+        if (type == 0 && length > 7)
+            bytes = 1 + static_cast<std::size_t>(length);
+    }
+    const std::size_t digits = std::min<std::size_t>(text.left(), 2 * bytes);
+    text.frame.clear();
+    appendHexBytes(text.chars.data() + text.position, digits, text.frame);
+    const int occupied = response.parse(text.frame);
     if (occupied < 0) {
         OBD_TRACE(LL_ERROR) << "Failed to parse message payload";
         return false;

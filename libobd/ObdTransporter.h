@@ -49,10 +49,12 @@ public:
 
 private:
     // The reply text as a run of characters with a read position; the splitters consume it from the front.
+    // frame is the decoding buffer of the frame at the position, kept so that its storage is reused.
     struct Text
     {
         const std::vector<unsigned char> &chars;
         std::size_t position;
+        std::vector<unsigned char> frame;
         std::size_t left() const { return chars.size() - position; }
     };
 

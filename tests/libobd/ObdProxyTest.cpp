@@ -6,6 +6,7 @@
 #include "libobd/LogLevel.h"
 #include "libobd/ObdStandard.h"
 #include "libobd/ObdTransporter.h"
+#include "libobd/parameters/ClearTroubleCodes.h"
 #include "libobd/parameters/StoredTroubleCodes.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/TraceCapture.h"
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         { debug, "0x2 0xa " },
                                         { debug, "Supported 09 infotypes for ECU 2025" },
                                         { debug, "0x2 " } } },
-                        VehicleCase { "can_29bit",
+                        VehicleCase { "can_29bit_two_ecus",
                                       &VehicleScripts::can29Bit,
                                       { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "020000", "0600", "0900",
                                         "011C", "090A" },
@@ -298,18 +299,39 @@ INSTANTIATE_TEST_SUITE_P(
                                           "PCM1",
                                           "Powertrain Control Module",
                                           {},
+                                          {} },
+                                        { 0x18DAF118,
+                                          Obd::PROTOCOL_ISO_15765_4_29BIT,
+                                          "ISO 15765-4 (CAN 29/500)",
+                                          { 0x01 },
+                                          {},
+                                          {},
+                                          {},
+                                          Obd::OBDSTD_OBD2_CARB,
+                                          "ECU#2",
+                                          "Engine Control Unit 0x18DAF118",
+                                          {},
                                           {} } },
                                       { { debug, "Found ECU: 417001744 with protocol 4" },
+                                        { debug, "Found ECU: 417001752 with protocol 4" },
                                         { debug, "Supported 01 PIDS for ECU 417001744" },
                                         { debug, "0x1 0xc 0xd 0x1c " },
+                                        { debug, "Supported 01 PIDS for ECU 417001752" },
+                                        { debug, "0x1 " },
                                         { error, "Failed to get supported 02 PIDs 0x01 - 0x20" },
                                         { debug, "Supported 02 PIDS for ECU 417001744" },
+                                        { debug, "" },
+                                        { debug, "Supported 02 PIDS for ECU 417001752" },
                                         { debug, "" },
                                         { error, "Failed to get supported 06 MIDs 0x01 - 0x20" },
                                         { debug, "Supported 06 MIDS for ECU 417001744" },
                                         { debug, "" },
+                                        { debug, "Supported 06 MIDS for ECU 417001752" },
+                                        { debug, "" },
                                         { debug, "Supported 09 infotypes for ECU 417001744" },
-                                        { debug, "0x2 0xa " } } },
+                                        { debug, "0x2 0xa " },
+                                        { debug, "Supported 09 infotypes for ECU 417001752" },
+                                        { debug, "" } } },
                         VehicleCase { "iso9141_2",
                                       &VehicleScripts::iso9141,
                                       { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "020000", "0600", "0900",
@@ -790,4 +812,136 @@ TEST_F(ObdProxyTest, ExchangeLockKeepsOtherExchangesOut)
     request.join();
     EXPECT_EQ(result, Obd::ObdTransporter::TR_OK);
     EXPECT_EQ(simulator->commands().back(), "03");
+}
+
+namespace {
+
+// The ISO 9141-2 car with rows in front of its own.
+struct SensorCase
+{
+    const char *name;
+    std::vector<Row> rows;
+    std::vector<std::string> sent;
+    std::vector<std::string> notSent;
+    Records records;
+    Bytes b1s1;
+};
+
+class OxygenSensorSteps : public ObdProxyTest, public testing::WithParamInterface<SensorCase>
+{
+};
+
+TEST_P(OxygenSensorSteps, LocationsAndTestsOfAKLineCar)
+{
+    ElmScript script = VehicleScripts::iso9141();
+    script.rows.insert(script.rows.begin(), GetParam().rows.begin(), GetParam().rows.end());
+    connect(script);
+    ASSERT_TRUE(proxy.open(driver.get()));
+    const std::vector<std::string> commands = simulator->commands();
+    for (const std::string &command : GetParam().sent)
+        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+    for (const std::string &command : GetParam().notSent)
+        EXPECT_EQ(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+    const Records records = proxyRecords();
+    for (const auto &record : GetParam().records)
+        EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << record.second << "\n"
+                                                                                    << testing::PrintToString(records);
+    EXPECT_EQ(proxy.firstEcu()->supportedTids(Obd::OSL_B1S1), GetParam().b1s1);
+}
+
+std::vector<Row> pidsOfTheKLineCar(const char *data, const char *line)
+{
+    return { Row("0100").text(data).headers(line).times(3) };
+}
+
+std::vector<Row> everyTidOfB1S1()
+{
+    std::vector<Row> rows;
+    for (unsigned base = 0x00; base <= 0xE0; base += 0x20) {
+        char command[7];
+        char line[64];
+        std::snprintf(command, sizeof(command), "05%02X01", base);
+        std::snprintf(line, sizeof(line), "48 6B 10 45 %02X 01 FF FF FF FF 00", base);
+        rows.push_back(Row(command).headers(line));
+    }
+    return rows;
+}
+
+Bytes everyTid()
+{
+    Bytes tids;
+    for (unsigned tid = 0x01; tid <= 0xFF; ++tid)
+        tids.push_back(static_cast<unsigned char>(tid));
+    return tids;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        KLine, OxygenSensorSteps,
+        testing::Values(SensorCase { "no_sensor_pid_supported",
+                                     pidsOfTheKLineCar("41 00 98 18 80 10", "48 6B 10 41 00 98 18 80 10 2E"),
+                                     {},
+                                     { "0113", "011D", "050001" },
+                                     { { debug, "No oxygen sensors banks" },
+                                       { error, "Failed to query oxygen sensors present" } },
+                                     {} },
+                        // PID 0x13 wins over 0x1D.
+                        SensorCase { "both_sensor_pids_supported",
+                                     pidsOfTheKLineCar("41 00 98 18 A0 18", "48 6B 10 41 00 98 18 A0 18 2E"),
+                                     { "0113", "050001", "050002" },
+                                     { "011D" },
+                                     {},
+                                     { 1, 2, 3, 4, 5, 6, 0x20, 0x21 } },
+                        SensorCase { "sensor_pid_unanswered",
+                                     { Row("0113").text("NO DATA") },
+                                     {},
+                                     { "050001" },
+                                     { { error, "Failed to get supported O2 sensors" },
+                                       { error, "Failed to query oxygen sensors present" } },
+                                     {} },
+                        // Nothing is assumed when the request failed altogether.
+                        SensorCase { "first_tid_range_fails",
+                                     { Row("050001").text("NO DATA") },
+                                     { "050002" },
+                                     { "052001" },
+                                     { { error, "Failed to get supported 05 TIDs 0x01 - 0x20" },
+                                       { debug, "Supported 05 TIDS for ECU 16 location 0" },
+                                       { debug, "" } },
+                                     {} },
+                        SensorCase { "later_tid_range_fails",
+                                     { Row("052001").text("NO DATA") },
+                                     { "052001", "050002" },
+                                     {},
+                                     { { error, "Failed to get supported 05 TIDs 0x21 - 0x40" } },
+                                     { 1, 2, 3, 4, 5, 6, 0x20 } },
+                        // Another ECU answers, this one gives no list for its sensor: the defined tests are assumed.
+                        SensorCase { "ecu_missing_from_the_tid_reply",
+                                     { Row("050001").headers("48 6B 18 45 00 01 80 00 00 00 00") },
+                                     {},
+                                     { "052001" },
+                                     { { debug, "No supported TIDs reported for ECU 16" } },
+                                     { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } },
+                        SensorCase { "every_tid_stops_after_the_block_above_e0",
+                                     everyTidOfB1S1(),
+                                     { "05E001" },
+                                     {},
+                                     {},
+                                     everyTid() }),
+        [](const testing::TestParamInfo<SensorCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST_F(ObdProxyTest, ClearRefusedByTheEcuIsReportedAsNotCleared)
+{
+    connect(VehicleScripts::canTwoEcus());
+    ASSERT_TRUE(proxy.open(driver.get()));
+    simulator->addRow(Row("04").headers("7E8 03 7F 04 22 00 00 00 00\n7E9 03 7F 04 22 00 00 00 00"));
+    simulator->addRow(Row("04").headers("7E9 01 44 00 00 00 00 00 00\n7E8 03 7F 04 22 00 00 00 00"));
+    Obd::ClearTroubleCodes clear;
+    ASSERT_EQ(Obd::ObdTransporter::execute(&proxy, &clear), Obd::ObdTransporter::TR_OK);
+    EXPECT_FALSE(clear.anyCleared());
+    EXPECT_FALSE(clear.cleared(*proxy.firstEcu()));
+    ASSERT_EQ(Obd::ObdTransporter::execute(&proxy, &clear), Obd::ObdTransporter::TR_OK);
+    EXPECT_TRUE(clear.anyCleared());
+    EXPECT_FALSE(clear.cleared(*proxy.ecu(0x7E8)));
+    EXPECT_TRUE(clear.cleared(*proxy.ecu(0x7E9)));
 }

@@ -71,9 +71,10 @@ ElmScript VehicleScripts::can29Bit()
     ElmScript script;
     script.vehicleProtocol = '7';
     script.rows = {
-        wakeAndDiscover("41 00 80 18 00 10", "18DAF110 06 41 00 80 18 00 10 00"),
+        wakeAndDiscover("41 00 80 00 00 00\n41 00 80 18 00 10",
+                        "18DAF118 06 41 00 80 00 00 00 00\n18DAF110 06 41 00 80 18 00 10 00"),
         Row("0900").headers("18DAF110 06 49 00 40 40 00 00 00"),
-        Row("011C").headers("18DAF110 03 41 1C 01 00 00 00 00"),
+        Row("011C").headers("18DAF110 03 41 1C 01 00 00 00 00\n18DAF118 03 41 1C 01 00 00 00 00"),
         // 49 0A 01 "PCM1" "-" "Powertrain" 00 00 00 00 00
         Row("090A").headers("18DAF110 10 17 49 0A 01 50 43 4D\n"
                             "18DAF110 21 31 2D 50 6F 77 65 72\n"

@@ -16,8 +16,9 @@ struct VehicleScripts
     // OBD standard 6, name "ECM" / "EngineControl" in four frames. 0x7E9: PIDs 01 04 05 0C 0D 20, 21 2F,
     // infotype 02, OBD standard 6. Only 0x7E9 reports PID 0x20; 0x7E8 answers the 0x20 range all the same.
     static ElmScript canTwoEcus();
-    // ISO 15765-4 CAN 29-bit, ECU 0x18DAF110: PIDs 01 0C 0D 1C, infotypes 02 0A, OBD standard 1, name
-    // "PCM1" / "Powertrain" in four frames.
+    // ISO 15765-4 CAN 29-bit; ECU 0x18DAF118 answers before 0x18DAF110. 0x18DAF110: PIDs 01 0C 0D 1C,
+    // infotypes 02 0A, OBD standard 1, name "PCM1" / "Powertrain" in four frames. 0x18DAF118: PID 01, no
+    // mode 09, OBD standard 1.
     static ElmScript can29Bit();
     // ISO 9141-2, ECU 0x10: PIDs 01 04 05 0C 0D 11 13 1C; freeze-frame PID 02; no mode 06; infotype 0A; OBD
     // standard 1; name "ECM" / "EngineControl" in five messages; oxygen sensors B1S1 and B1S2 (PID 0x13);

@@ -1,0 +1,295 @@
+#include "harmattan/MeterGauge.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/Velomir.h"
+#include "tests/harmattan/AdapterScripts.h"
+#include "tests/harmattan/DashboardScripts.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/WorkerQueueProbe.h"
+#include "tests/support/ElmSimulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
+#include <memory>
+
+using Harmattan::MeterGauge;
+using Harmattan::NavigationModel;
+using Harmattan::Velomir;
+using VelomirTest::ElmScript;
+using VelomirTest::ElmSimulator;
+using VelomirTest::engineSpeedRow;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::QuickScene;
+using VelomirTest::vehicleScript;
+using VelomirTest::vehicleSpeedRow;
+using VelomirTest::WorkerQueueProbe;
+
+namespace {
+
+constexpr int ATTEMPT_MS = 20000;
+// Values of DialogStatus.
+constexpr int menuOpen = 1;
+
+const std::string RPM = "010C";
+const std::string SPEED = "010D";
+
+std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
+{
+    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+std::size_t pollsIn(const std::vector<std::string> &commands)
+{
+    return countOf(commands, RPM) + countOf(commands, SPEED);
+}
+
+// The application as main() builds it, over the test scene, with a fake Bluetooth adapter and Wi-Fi settings
+// that point at the simulated adapter.
+struct Application
+{
+    explicit Application(ElmSimulator &simulator)
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
+        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
+        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(simulator.listen()));
+        store.sync();
+        loaded = scene.load();
+        if (loaded) {
+            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
+                                         [] { return new FakeBluetoothDiscovery(); }));
+        }
+    }
+
+    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
+    QObject *window() const { return scene.root(); }
+    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
+    QQuickItem *pageStack() const { return qvariant_cast<QQuickItem *>(scene.root()->property("pageStack")); }
+    QQuickItem *currentPage() const { return qvariant_cast<QQuickItem *>(pageStack()->property("currentItem")); }
+    MeterGauge *gauge(const char *name) const
+    {
+        return qobject_cast<MeterGauge *>(scene.find(QString::fromLatin1(name)));
+    }
+    bool statusBar() const { return window()->property("showStatusBar").toBool(); }
+    bool toolBar() const { return window()->property("showToolBar").toBool(); }
+
+    // Through the page menu, as the user does it.
+    bool connect()
+    {
+        QQuickItem *menu = scene.findItem(QStringLiteral("mainMenu"));
+        scene.click(scene.findItem(QStringLiteral("menuIcon")));
+        if (menu->property("status").toInt() != menuOpen)
+            return false;
+        scene.click(scene.findItem(QStringLiteral("connectionMenuItem")));
+        return QTest::qWaitFor([this] { return mainView()->property("connectionStatus").toInt() == 2; }, ATTEMPT_MS);
+    }
+
+    // The Dashboard row of the main page, and the page once it has slid in.
+    QQuickItem *openDashboard()
+    {
+        navigation()->activateView(NavigationModel::VIEW_DASHBOARD);
+        if (!scene.waitForPageStack())
+            return nullptr;
+        QQuickItem *page = currentPage();
+        if (!page || !QString::fromLatin1(page->metaObject()->className()).startsWith("DashboardView"))
+            return nullptr;
+        return page;
+    }
+
+    // Full screen, the only way back is to tap for the tool bar and then take its back icon.
+    void leaveDashboard()
+    {
+        if (!toolBar())
+            scene.click(scene.findItem(QStringLiteral("dashboardArea")));
+        QQuickItem *back = scene.findItem(QStringLiteral("backIcon"));
+        QTRY_VERIFY(back->isVisible());
+        scene.click(back);
+    }
+
+    QuickScene scene;
+    bool loaded = false;
+    std::unique_ptr<Velomir> controller;
+};
+
+bool gaugeAtRest(const MeterGauge *gauge, qreal value)
+{
+    return gauge && gauge->value() == value;
+}
+
+} // namespace
+
+class DashboardPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void needlesRestAtTheirAngles();
+    void tapsToggleTheBarsAndLeavingRestoresThem();
+    void aSlowCarNeverPilesUpRequests();
+    void quitWhileShown();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void DashboardPageTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    MeterGauge::registerQmlType();
+}
+
+void DashboardPageTest::init()
+{
+    QuickScene::failOnWarnings();
+    QSettings().clear();
+}
+
+void DashboardPageTest::needlesRestAtTheirAngles()
+{
+    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
+    Application app(simulator);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+
+    QVERIFY(app.openDashboard());
+    QTRY_COMPARE(app.scene.view()->size(), QSize(854, 480));
+    MeterGauge *rpm = app.gauge("rpmGauge");
+    MeterGauge *speed = app.gauge("speedGauge");
+    QVERIFY(rpm && speed);
+    QCOMPARE(QSizeF(rpm->width(), rpm->height()), QSizeF(390, 390));
+    QCOMPARE(QSizeF(speed->width(), speed->height()), QSizeF(390, 390));
+
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90), ATTEMPT_MS);
+    // 3000 of 0..6000 and 90 of 0..180 over -180..90: both half way, up and to the left.
+    QCOMPARE(rpm->needleAngle(), -45.0);
+    QCOMPARE(speed->needleAngle(), -45.0);
+
+    // Full screen: the rpm gauge on the left edge and the speed gauge on the right, both vertically centred.
+    QCOMPARE(rpm->mapToScene(QPointF(0, 0)), QPointF(0, 45));
+    QCOMPARE(speed->mapToScene(QPointF(0, 0)), QPointF(854 - 390, 45));
+    QQuickTest::qWaitForPolish(app.scene.view());
+    const QImage window = app.scene.view()->grabWindow();
+    const QPointF rpmCentre(195, 240);
+    const QPointF speedCentre(854 - 195, 240);
+    QVERIFY(VelomirTest::needleHits(window, rpmCentre, -45, 40, 150) >= 15);
+    QVERIFY(VelomirTest::needleHits(window, speedCentre, -45, 40, 150) >= 15);
+    QCOMPARE(VelomirTest::needleHits(window, rpmCentre, 45, 40, 150), 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("dashboard")).isEmpty());
+}
+
+void DashboardPageTest::tapsToggleTheBarsAndLeavingRestoresThem()
+{
+    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
+    Application app(simulator);
+    QVERIFY(app.loaded);
+    QVERIFY(app.statusBar() && app.toolBar());
+
+    QPointer<QQuickItem> page = app.openDashboard();
+    QVERIFY(page);
+    QVERIFY(!app.statusBar());
+    QVERIFY(!app.toolBar());
+    QQuickItem *area = app.scene.findItem(QStringLiteral("dashboardArea"));
+    app.scene.click(area);
+    QVERIFY(app.statusBar());
+    QVERIFY(app.toolBar());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("dashboard-with-bars")).isEmpty());
+    app.scene.click(area);
+    QVERIFY(!app.statusBar());
+    QVERIFY(!app.toolBar());
+
+    app.leaveDashboard();
+    // Already as the page starts to slide out, so that the main page comes in with its bars.
+    QVERIFY(page);
+    QVERIFY(app.toolBar());
+    QTRY_VERIFY(page.isNull());
+    QTRY_COMPARE(app.scene.view()->size(), QSize(480, 854));
+    QVERIFY(app.statusBar());
+    QVERIFY(app.toolBar());
+    // The status bar follows the window's shape again, as the shell has it.
+    QCOMPARE(app.window()->property("showStatusBar"), app.window()->property("inPortrait"));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("main-page-after-dashboard")).isEmpty());
+}
+
+void DashboardPageTest::aSlowCarNeverPilesUpRequests()
+{
+    // Each answer comes later than the next tick: without a limit, every tick would queue two more requests.
+    constexpr int REPLY_DELAY_MS = 400;
+    ElmSimulator simulator(
+            vehicleScript({ engineSpeedRow(3000, REPLY_DELAY_MS), vehicleSpeedRow(90, REPLY_DELAY_MS) }));
+    Application app(simulator);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openDashboard());
+    WorkerQueueProbe probe(simulator);
+
+    QElapsedTimer watching;
+    watching.start();
+    int probes = 0;
+    while (watching.elapsed() < 10000) {
+        std::vector<std::string> held;
+        QVERIFY(probe.heldCommands(held));
+        QVERIFY2(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1, qPrintable(QString::number(held.size())));
+        ++probes;
+    }
+    QVERIFY(probes >= 5);
+    QTRY_VERIFY(gaugeAtRest(app.gauge("rpmGauge"), 3000) && gaugeAtRest(app.gauge("speedGauge"), 90));
+
+    QPointer<QQuickItem> page = app.currentPage();
+    const std::size_t beforeLeaving = pollsIn(simulator.commands());
+    app.leaveDashboard();
+    QTRY_VERIFY(page.isNull());
+    std::vector<std::string> held;
+    QVERIFY(probe.heldCommands(held));
+    QVERIFY(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1);
+    // From the tap on the back icon: what was asked before it, and one more of each while the page slid out.
+    const std::size_t afterLeaving = pollsIn(simulator.commands());
+    QVERIFY2(afterLeaving - beforeLeaving <= 4, qPrintable(QString::number(afterLeaving - beforeLeaving)));
+    // Past the start delay and several ticks, nothing more.
+    QVERIFY(!QTest::qWaitFor([&] { return pollsIn(simulator.commands()) > afterLeaving; }, 2000));
+}
+
+void DashboardPageTest::quitWhileShown()
+{
+    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
+    {
+        Application app(simulator);
+        QVERIFY(app.loaded);
+        QVERIFY(app.connect());
+        QVERIFY(app.openDashboard());
+        QTRY_VERIFY_WITH_TIMEOUT(pollsIn(simulator.commands()) >= 2, ATTEMPT_MS);
+
+        simulator.clearLog();
+        // What the end of the event loop leads to in main().
+        app.controller.reset();
+
+        QTRY_COMPARE(countOf(simulator.commands(), "ATZ"), std::size_t(1));
+        QCOMPARE(simulator.commands().back(), std::string("ATZ"));
+    }
+    // The scene went with the page still shown, without a warning from it.
+}
+
+QTEST_MAIN(DashboardPageTest)
+#include "DashboardPageTest.moc"

@@ -8,8 +8,9 @@ namespace Harmattan {
 // identification, "Scantool" (its name), "Manufacturer" (its description) and "Version", published as
 // "scantoolListModel".
 //
-// Owned by the GUI thread. The driver's identity is read under the proxy's exchange lock: a request running on
-// the worker thread clears it when the link fails under it.
+// Owned by the GUI thread. The driver's identity is read under the proxy's exchange lock, because a request
+// running on the worker thread clears it when the link fails under it; building the rows therefore waits for
+// the request in progress, if any, to end.
 class ScantoolInformationViewModel : public InformationListViewModel
 {
     Q_OBJECT

@@ -18,9 +18,12 @@ class ConnectionManager;
 class DtcBrowseViewModel;
 class DtcDatabaseViewModel;
 class DtcSearchViewModel;
+class EcuInformationViewModel;
 class IBluetoothDiscovery;
+class InformationViewModel;
 class MainViewModel;
 class NavigationModel;
+class ScantoolInformationViewModel;
 class SettingsViewModel;
 
 // The main controller: builds every model and view model of the application over the loaded QML shell, as
@@ -61,6 +64,9 @@ private:
     DtcDatabaseViewModel *m_dtcDatabaseViewModel;
     DtcSearchViewModel *m_dtcSearchViewModel;
     DtcBrowseViewModel *m_dtcBrowseViewModel;
+    InformationViewModel *m_informationViewModel;
+    ScantoolInformationViewModel *m_scantoolInformationViewModel;
+    EcuInformationViewModel *m_ecuInformationViewModel;
     SettingsViewModel *m_settingsViewModel;
     BluetoothSearchViewModel *m_bluetoothSearchViewModel;
     Obd::SettingsModel *m_settingsModel;

@@ -13,8 +13,11 @@
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "harmattan/viewmodel/DtcViewModel.h"
+#include "harmattan/viewmodel/EcuInformationViewModel.h"
+#include "harmattan/viewmodel/InformationViewModel.h"
 #include "harmattan/viewmodel/MainViewModel.h"
 #include "harmattan/viewmodel/PendingDtcViewModel.h"
+#include "harmattan/viewmodel/ScantoolInformationViewModel.h"
 #include "harmattan/viewmodel/SettingsViewModel.h"
 #include "harmattan/viewmodel/StoredDtcViewModel.h"
 #include "libobd/TrLog.h"
@@ -96,6 +99,18 @@ Velomir::Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothF
     m_dtcBrowseViewModel = new DtcBrowseViewModel(this);
     m_dtcBrowseViewModel->init(rootContext);
     m_navigationModel->setDtcBrowseViewModel(m_dtcBrowseViewModel);
+
+    m_informationViewModel = new InformationViewModel(m_navigationModel, m_connectionManager, this);
+    m_informationViewModel->init(rootContext);
+    m_navigationModel->setInformationViewModel(m_informationViewModel);
+
+    m_scantoolInformationViewModel = new ScantoolInformationViewModel(m_connectionManager, this);
+    m_scantoolInformationViewModel->init(rootContext);
+    m_navigationModel->setScantoolInformationViewModel(m_scantoolInformationViewModel);
+
+    m_ecuInformationViewModel = new EcuInformationViewModel(m_connectionManager, this);
+    m_ecuInformationViewModel->init(rootContext);
+    m_navigationModel->setEcuInformationViewModel(m_ecuInformationViewModel);
 
     m_settingsViewModel = new SettingsViewModel(m_settingsModel, m_navigationModel, this);
     m_settingsViewModel->init(rootContext);

@@ -20,10 +20,13 @@ class DtcBrowseViewModel;
 class DtcDatabaseViewModel;
 class DtcSearchViewModel;
 class DtcViewModel;
+class EcuInformationViewModel;
 class IBluetoothDiscovery;
+class InformationViewModel;
 class MainViewModel;
 class NavigationModel;
 class PendingDtcViewModel;
+class ScantoolInformationViewModel;
 class SettingsViewModel;
 class StoredDtcViewModel;
 
@@ -69,6 +72,9 @@ private:
     DtcDatabaseViewModel *m_dtcDatabaseViewModel;
     DtcSearchViewModel *m_dtcSearchViewModel;
     DtcBrowseViewModel *m_dtcBrowseViewModel;
+    InformationViewModel *m_informationViewModel;
+    ScantoolInformationViewModel *m_scantoolInformationViewModel;
+    EcuInformationViewModel *m_ecuInformationViewModel;
     SettingsViewModel *m_settingsViewModel;
     BluetoothSearchViewModel *m_bluetoothSearchViewModel;
     Obd::SettingsModel *m_settingsModel;

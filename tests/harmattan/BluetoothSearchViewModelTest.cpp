@@ -337,7 +337,7 @@ void BluetoothSearchViewModelTest::pickedDeviceIsStoredWhenThePageGoes()
     auto page = std::make_unique<SearchPage>();
     search.viewModel->setView(page.get());
     search.discovery->discover(QStringLiteral("OBDII"), FIRST);
-    search.discovery->discover(QStringLiteral("Vgate iCar"), SECOND);
+    search.discovery->discover(QStringLiteral("Scan Adapter One"), SECOND);
     search.discovery->finish();
     QStringList writes;
     connect(m_settings.get(), &SettingsModel::bluetoothDeviceAddressChanged, this,
@@ -349,9 +349,9 @@ void BluetoothSearchViewModelTest::pickedDeviceIsStoredWhenThePageGoes()
     QVERIFY(writes.isEmpty());
     page.reset();
 
-    QCOMPARE(writes, (QStringList { SECOND, QStringLiteral("Vgate iCar") }));
+    QCOMPARE(writes, (QStringList { SECOND, QStringLiteral("Scan Adapter One") }));
     QCOMPARE(QSettings().value(KEY_ADDRESS).toString(), SECOND);
-    QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Vgate iCar"));
+    QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Scan Adapter One"));
     QCOMPARE(search.viewModel->listModel()->rowCount(), 0);
     QVERIFY(m_settings->isValid());
 }

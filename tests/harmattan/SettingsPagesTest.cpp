@@ -331,7 +331,7 @@ void SettingsPagesTest::searchPickAndReturn()
     QVERIFY(child(page, "busyIndicator")->isVisible());
 
     app.discovery->discover(QStringLiteral("OBDII"), FIRST);
-    app.discovery->discover(QStringLiteral("Vgate iCar 2"), SECOND);
+    app.discovery->discover(QStringLiteral("Scan Adapter Two"), SECOND);
     app.discovery->discover(QStringLiteral("Phone"), QStringLiteral("AA:BB:CC:DD:EE:FF"));
     QQuickItem *list = listViewOf(page);
     QTRY_COMPARE(list->property("count").toInt(), 3);
@@ -346,16 +346,16 @@ void SettingsPagesTest::searchPickAndReturn()
 
     QQuickItem *row = rowOf(list, 1);
     QVERIFY(row);
-    QVERIFY(textShowing(row, QStringLiteral("Vgate iCar 2")));
+    QVERIFY(textShowing(row, QStringLiteral("Scan Adapter Two")));
     QVERIFY(textShowing(row, SECOND));
     scene.click(row);
 
     QTRY_VERIFY(page.isNull());
     QCOMPARE(Application::currentPage(scene), settingsPage);
-    QCOMPARE(child(settingsPage, "deviceValue")->property("text").toString(), QStringLiteral("Vgate iCar 2"));
+    QCOMPARE(child(settingsPage, "deviceValue")->property("text").toString(), QStringLiteral("Scan Adapter Two"));
     QCOMPARE(child(settingsPage, "addressValue")->property("text").toString(), SECOND);
     QCOMPARE(QSettings().value(KEY_ADDRESS).toString(), SECOND);
-    QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Vgate iCar 2"));
+    QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Scan Adapter Two"));
     QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-device-chosen")).isEmpty());
 }
 

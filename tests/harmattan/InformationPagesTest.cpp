@@ -1,0 +1,308 @@
+#include "harmattan/ConnectionManager.h"
+#include "harmattan/NavigationModel.h"
+#include "harmattan/Velomir.h"
+#include "tests/harmattan/AdapterScripts.h"
+#include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/QuickScene.h"
+#include "tests/support/ElmSimulator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Harmattan::ConnectionManager;
+using Harmattan::NavigationModel;
+using Harmattan::Velomir;
+using VelomirTest::ElmScript;
+using VelomirTest::ElmSimulator;
+using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::QuickScene;
+using VelomirTest::vehicleScript;
+
+namespace {
+
+constexpr int ATTEMPT_MS = 20000;
+// Text.PlainText of Qt Quick.
+constexpr int plainText = 0;
+
+using Rows = QList<QStringList>;
+
+const Rows ADAPTER_ROWS = {
+    { "Scantool", "ELM327" },
+    { "Manufacturer", "OBDII to RS232 Interpreter" },
+    { "Version", "v1.5" },
+};
+
+const Rows ECU_ROWS = {
+    { "OBD Standard", "OBD and OBD II" },
+    { "Protocol", "ISO 15765-4 (CAN 11/500)" },
+    { "Name", "ECM" },
+    { "Description", "Engine Control Module" },
+};
+
+void storeWifi(unsigned short port)
+{
+    QSettings store;
+    store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
+    store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
+    store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
+}
+
+// The text item below `from` that shows exactly `text`.
+QQuickItem *textShowing(QQuickItem *from, const QString &text)
+{
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = textShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
+struct Application
+{
+    Application()
+    {
+        loaded = scene.load();
+        if (loaded) {
+            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
+                                         [] { return new FakeBluetoothDiscovery(); }));
+        }
+    }
+
+    ConnectionManager *manager() const { return controller->findChild<ConnectionManager *>(); }
+    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
+
+    QQuickItem *currentPage() const
+    {
+        auto *stack = qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
+        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
+    }
+
+    bool connect()
+    {
+        QSignalSpy connected(manager(), &ConnectionManager::connected);
+        return manager()->openConnection() && connected.wait(ATTEMPT_MS);
+    }
+
+    // The Information menu, then one of its selections, as the user opens them.
+    QQuickItem *openInformation()
+    {
+        navigation()->activateView(NavigationModel::VIEW_INFORMATION);
+        return scene.waitForPageStack() ? currentPage() : nullptr;
+    }
+    QQuickItem *select(const char *selection)
+    {
+        scene.click(child(currentPage(), selection));
+        return scene.waitForPageStack() ? currentPage() : nullptr;
+    }
+    bool back()
+    {
+        QPointer<QQuickItem> page = currentPage();
+        QQuickItem *icon = scene.findItem(QStringLiteral("backIcon"));
+        if (!QTest::qWaitFor([icon] { return icon->isVisible(); }))
+            return false;
+        scene.click(icon);
+        return QTest::qWaitFor([&page] { return page.isNull(); }) && scene.waitForPageStack();
+    }
+
+    static QQuickItem *child(QQuickItem *page, const char *objectName)
+    {
+        return qobject_cast<QQuickItem *>(QuickScene::find(page, QString::fromLatin1(objectName)));
+    }
+
+    QuickScene scene;
+    bool loaded = false;
+    std::unique_ptr<Velomir> controller;
+};
+
+// Every row's title and subtitle on the page, each once and visible.
+bool showsRows(QQuickItem *page, const Rows &rows)
+{
+    for (const QStringList &row : rows) {
+        for (const QString &text : row) {
+            QQuickItem *shown = textShowing(page, text);
+            if (shown == nullptr || !shown->isVisible())
+                return false;
+        }
+    }
+    return page->property("listModelCount").toInt() == rows.size();
+}
+
+bool showsEmptyState(QQuickItem *page, const QString &hint)
+{
+    QQuickItem *empty = Application::child(page, "emptyState");
+    QQuickItem *hintText = textShowing(page, hint);
+    QQuickItem *noData = textShowing(page, QStringLiteral("No data available."));
+    return empty && empty->isVisible() && hintText && hintText->isVisible() && noData && noData->isVisible();
+}
+
+} // namespace
+
+class InformationPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pagesShowTheConnection();
+    void pageOpenedBeforeConnectingFillsIn_data();
+    void pageOpenedBeforeConnectingFillsIn();
+    void deviceTextsAreShownAsPlainText();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void InformationPagesTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+}
+
+void InformationPagesTest::init()
+{
+    QuickScene::failOnWarnings();
+    QSettings().clear();
+}
+
+void InformationPagesTest::pagesShowTheConnection()
+{
+    ElmSimulator simulator(vehicleScript());
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+
+    QQuickItem *menu = app.openInformation();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("informationView"));
+    QCOMPARE(menu->property("viewTitle").toString(), QStringLiteral("Information"));
+    QCOMPARE(menu->property("connectionStatus").toInt(), 2);
+    QQuickItem *picture = Application::child(menu, "informationPicture");
+    QCOMPARE(picture->property("source").toUrl(), QUrl(QStringLiteral("qrc:///information.png")));
+    QTRY_COMPARE(picture->property("status").toInt(), 1);
+    QVERIFY(picture->height() > 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("information")).isEmpty());
+
+    QQuickItem *scantool = app.select("scantoolSelection");
+    QVERIFY(scantool);
+    QCOMPARE(scantool->objectName(), QStringLiteral("scantoolInformationView"));
+    QCOMPARE(scantool->property("connectionStatus").toInt(), 2);
+    QTRY_VERIFY(showsRows(scantool, ADAPTER_ROWS));
+    QVERIFY(!Application::child(scantool, "emptyState")->isVisible());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("information-scantool")).isEmpty());
+    QVERIFY(app.back());
+
+    QQuickItem *ecu = app.select("ecuSelection");
+    QVERIFY(ecu);
+    QCOMPARE(ecu->objectName(), QStringLiteral("ecuInformationView"));
+    QCOMPARE(ecu->property("connectionStatus").toInt(), 2);
+    QTRY_VERIFY(showsRows(ecu, ECU_ROWS));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("information-ecu")).isEmpty());
+
+    // Leaving and opening again shows the rows once.
+    QVERIFY(app.back());
+    ecu = app.select("ecuSelection");
+    QVERIFY(ecu);
+    QTRY_VERIFY(showsRows(ecu, ECU_ROWS));
+}
+
+void InformationPagesTest::pageOpenedBeforeConnectingFillsIn_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("screenshot");
+
+    QTest::newRow("adapter") << QByteArray("scantoolSelection") << "Open connection to get scantool information."
+                             << ADAPTER_ROWS << "information-scantool-disconnected";
+    QTest::newRow("ECU") << QByteArray("ecuSelection") << "Open connection to get ECU information." << ECU_ROWS
+                         << "information-ecu-disconnected";
+}
+
+void InformationPagesTest::pageOpenedBeforeConnectingFillsIn()
+{
+    QFETCH(QByteArray, selection);
+    QFETCH(QString, hint);
+    QFETCH(Rows, rows);
+    QFETCH(QString, screenshot);
+    ElmSimulator simulator(vehicleScript());
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.openInformation());
+    QQuickItem *page = app.select(selection.constData());
+    QVERIFY(page);
+    QCOMPARE(page->property("connectionStatus").toInt(), 0);
+    QCOMPARE(page->property("listModelCount").toInt(), 0);
+    QVERIFY(showsEmptyState(page, hint));
+    QVERIFY(!app.scene.saveScreenshot(screenshot).isEmpty());
+
+    QVERIFY(app.connect());
+
+    QCOMPARE(page->property("connectionStatus").toInt(), 2);
+    QTRY_VERIFY(showsRows(page, rows));
+    QVERIFY(!Application::child(page, "emptyState")->isVisible());
+
+    app.manager()->closeConnection();
+
+    QCOMPARE(page->property("connectionStatus").toInt(), 0);
+    QTRY_VERIFY(showsEmptyState(page, hint));
+    QCOMPARE(page->property("listModelCount").toInt(), 0);
+    QVERIFY(!textShowing(page, rows.first().at(1)));
+}
+
+void InformationPagesTest::deviceTextsAreShownAsPlainText()
+{
+    // 49 0A 01 "<b>X" "-" "<i>Bold</i>" 00 00 00 00.
+    ElmScript script = vehicleScript({ ElmScript::Row("090A").headers("7E8 10 17 49 0A 01 3C 62 3E\n"
+                                                                      "7E8 21 58 2D 3C 69 3E 42 6F\n"
+                                                                      "7E8 22 6C 64 3C 2F 69 3E 00\n"
+                                                                      "7E8 23 00 00 00 00 00 00 00") });
+    // Without a '>', which would end the adapter's answer: an opening tag is enough to be read as markup.
+    script.description = "<font color=red OBD &amp; Co";
+    ElmSimulator simulator(script);
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openInformation());
+
+    QQuickItem *scantool = app.select("scantoolSelection");
+    QVERIFY(scantool);
+    QQuickItem *description = nullptr;
+    QTRY_VERIFY((description = textShowing(scantool, QStringLiteral("<font color=red OBD &amp; Co"))));
+    QCOMPARE(description->property("textFormat").toInt(), plainText);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("information-scantool-markup")).isEmpty());
+    QVERIFY(app.back());
+
+    QQuickItem *ecu = app.select("ecuSelection");
+    QVERIFY(ecu);
+    QQuickItem *name = nullptr;
+    QTRY_VERIFY((name = textShowing(ecu, QStringLiteral("<b>X"))));
+    QCOMPARE(name->property("textFormat").toInt(), plainText);
+}
+
+QTEST_MAIN(InformationPagesTest)
+#include "InformationPagesTest.moc"

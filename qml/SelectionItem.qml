@@ -47,6 +47,11 @@ Item {
 
         y: 8
         width: parent.width
+        // Kept clear of the drill-down arrow at the right edge: a long title shrinks before it runs under it.
+        leftPadding: arrow.width
+        rightPadding: arrow.width
+        fontSizeMode: Text.HorizontalFit
+        minimumPointSize: 14
         text: item.title
         font.bold: true
         font.pointSize: 24
@@ -66,6 +71,8 @@ Item {
     }
 
     Image {
+        id: arrow
+
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         source: "image://theme/icon-m-common-drilldown-arrow" + (theme.inverted ? "-inverse" : "")
     }

@@ -130,10 +130,15 @@ TEST_F(ObdProxyTest, OpenWithoutAnInitialisedDriverSendsNothing)
     simulator.reset(new ElmSimulator());
     connection.reset(new Obd::Connection(simulator->createBus()));
     ASSERT_EQ(connection->open(nullptr), 0);
+    // The connection's reader thread writes one record when it starts, whenever the scheduler lets it run:
+    // taken out of the way first, so that what follows is the proxy's and the driver's alone.
+    ASSERT_TRUE(TraceCapture::instance().waitFor(debug, "Read task started"));
+    TraceCapture::instance().clear();
     driver.reset(Obd::ElmScantool::create(connection.get()));
     EXPECT_FALSE(proxy.open(driver.get()));
     EXPECT_TRUE(simulator->commands().empty());
-    EXPECT_TRUE(TraceCapture::instance().records().empty());
+    EXPECT_TRUE(TraceCapture::instance().records().empty())
+            << testing::PrintToString(TraceCapture::instance().messages());
     EXPECT_FALSE(proxy.isOpen());
     EXPECT_EQ(proxy.scantool(), driver.get());
 }

@@ -2,6 +2,9 @@
 
 #include "libobd/TrLog.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace VelomirTest {
 
 TraceCapture &TraceCapture::instance()
@@ -17,8 +20,11 @@ TraceCapture &TraceCapture::instance()
 
 void TraceCapture::log(const char *file, int line, int level, const std::string &message)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    records_.push_back(Record { file ? file : "", line, level, message });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        records_.push_back(Record { file ? file : "", line, level, message });
+    }
+    added_.notify_all();
 }
 
 void TraceCapture::clear()
@@ -57,6 +63,15 @@ bool TraceCapture::containsPrefix(int level, const std::string &prefix) const
             return true;
     }
     return false;
+}
+
+bool TraceCapture::waitFor(int level, const std::string &message, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return added_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return std::any_of(records_.begin(), records_.end(),
+                           [&](const Record &r) { return r.level == level && r.message == message; });
+    });
 }
 
 std::size_t TraceCapture::count(int level, const std::string &message) const

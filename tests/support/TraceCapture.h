@@ -2,6 +2,7 @@
 
 #include "libobd/ITraceLogger.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,11 +34,15 @@ public:
     bool contains(int level, const std::string &message) const;
     bool containsPrefix(int level, const std::string &prefix) const;
     std::size_t count(int level, const std::string &message) const;
+    // Waits until a record of that level and text has come, from any thread; false after timeoutMs. For a
+    // record that another thread writes when it starts, so that a test can clear the capture after it.
+    bool waitFor(int level, const std::string &message, int timeoutMs = 10000) const;
 
 private:
     TraceCapture() = default;
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable added_;
     std::vector<Record> records_;
 };
 

@@ -7,13 +7,12 @@
 #include "libobd/powertrain/EngineRpm.h"
 #include "tests/harmattan/AdapterScripts.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/QuickScene.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -23,8 +22,6 @@
 #include <QQuickView>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,7 +33,9 @@ using VelomirTest::closedPort;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
+using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 
 namespace {
@@ -44,14 +43,6 @@ namespace {
 constexpr int ATTEMPT_MS = 20000;
 // Values of DialogStatus.
 constexpr int menuOpen = 1;
-
-void storeWifi(unsigned short port)
-{
-    QSettings store;
-    store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-    store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-    store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
-}
 
 // The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
 struct Application
@@ -159,18 +150,12 @@ private slots:
     void quitDuringARequest();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void ApplicationTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
 }
 
 void ApplicationTest::init()

@@ -5,17 +5,14 @@
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "libobd/LogLevel.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -24,14 +21,14 @@ using Harmattan::BluetoothSearchViewModel;
 using Harmattan::IBluetoothDiscovery;
 using Obd::SettingsModel;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::KEY_ADDRESS;
+using VelomirTest::KEY_NAME;
 using VelomirTest::TraceCapture;
 
 Q_DECLARE_METATYPE(IBluetoothDiscovery::AdapterState)
 
 namespace {
-
-const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
-const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
 
 // The Bluetooth search page as its view model sees it.
 class SearchPage : public QObject
@@ -117,20 +114,14 @@ private:
     };
     Search makeSearch(IBluetoothDiscovery::AdapterState state = IBluetoothDiscovery::AS_POWERED_ON);
 
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     std::unique_ptr<SettingsModel> m_settings;
     Banner m_banner;
 };
 
 void BluetoothSearchViewModelTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     TraceCapture::instance();
     Obd::VelInfo::setView(&m_banner);
 }

@@ -12,16 +12,13 @@
 #include "tests/harmattan/AdapterScripts.h"
 #include "tests/harmattan/FakeBanner.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/TraceCapture.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,7 +33,9 @@ using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
 using VelomirTest::TraceCapture;
+using VelomirTest::useWifi;
 using VelomirTest::vehicleScript;
 
 namespace {
@@ -45,13 +44,6 @@ namespace {
 constexpr int ATTEMPT_MS = 20000;
 
 const QString BLUETOOTH_ADDRESS = QStringLiteral("00:1D:A5:68:98:8B");
-
-void useWifi(SettingsModel &settings, unsigned short port)
-{
-    settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
-    QCOMPARE(settings.setIpAddress(QStringLiteral("127.0.0.1")), ConnectionSettings::SC_OK);
-    QCOMPARE(settings.setIpPort(QString::number(port)), ConnectionSettings::SC_OK);
-}
 
 void useBluetooth(SettingsModel &settings)
 {
@@ -121,19 +113,13 @@ private slots:
     void noBluetoothAdapterFailsAfterTheCall();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
 };
 
 void ConnectionManagerTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     TraceCapture::instance();
     Obd::VelInfo::setView(&m_banner);
 }
@@ -171,7 +157,7 @@ void ConnectionManagerTest::connectsOverWifi()
 {
     ElmSimulator simulator(vehicleScript());
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
 
@@ -221,7 +207,7 @@ void ConnectionManagerTest::attemptFailureReportsItsText()
         first.push_back(ElmScript::Row(command.toStdString()).text(answer.toStdString()).times(0));
     ElmSimulator simulator(vehicleScript(first));
     SettingsModel settings;
-    useWifi(settings, listening ? simulator.listen() : closedPort());
+    QVERIFY(useWifi(settings, listening ? simulator.listen() : closedPort()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
 
@@ -243,7 +229,7 @@ void ConnectionManagerTest::retryFromTheFailedSlotConnects()
 {
     ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATI").text("?") }));
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
     bool retried = false;
@@ -263,7 +249,7 @@ void ConnectionManagerTest::attemptUsesTheSettingsAsTheyWereAtItsStart()
 {
     ElmSimulator simulator(vehicleScript());
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
 
@@ -279,7 +265,7 @@ void ConnectionManagerTest::userCloseResetsTheAdapterOnce()
 {
     ElmSimulator simulator(vehicleScript());
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
     QVERIFY(manager.openConnection());
@@ -315,7 +301,7 @@ void ConnectionManagerTest::lostLinkShowsBannerAndDisconnects()
 {
     ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
     QVERIFY(manager.openConnection());
@@ -349,7 +335,7 @@ void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread()
     QFETCH(bool, fromGuiThread);
     ElmSimulator simulator(vehicleScript());
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
     QVERIFY(manager.openConnection());
@@ -379,7 +365,7 @@ void ConnectionManagerTest::closeWaitsForTheRequestInProgress()
     ElmSimulator simulator(vehicleScript(
             { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
     Spies spies(manager);
     QVERIFY(manager.openConnection());
@@ -429,7 +415,7 @@ void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt()
         first.push_back(ElmScript::Row(stalledCommand.toStdString()).delay(ElmScript::NEVER));
     ElmSimulator simulator(vehicleScript(first));
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     int reports = 0;
     QElapsedTimer stopping;
     {
@@ -451,7 +437,7 @@ void ConnectionManagerTest::destroyingWhileConnectedResetsTheAdapter()
 {
     ElmSimulator simulator(vehicleScript());
     SettingsModel settings;
-    useWifi(settings, simulator.listen());
+    QVERIFY(useWifi(settings, simulator.listen()));
     int disconnections = 0;
     {
         ConnectionManager manager(&settings, new FakeBluetoothDiscovery());

@@ -5,21 +5,18 @@
 #include "tests/harmattan/DashboardScripts.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
 #include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/QuickScene.h"
 #include "tests/harmattan/WorkerQueueProbe.h"
 #include "tests/support/ElmSimulator.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -33,7 +30,9 @@ using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::engineSpeedRow;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
+using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
@@ -63,11 +62,7 @@ struct Application
 {
     explicit Application(ElmSimulator &simulator)
     {
-        QSettings store;
-        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(simulator.listen()));
-        store.sync();
+        storeWifi(simulator.listen());
         loaded = scene.load();
         if (loaded) {
             controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
@@ -146,18 +141,12 @@ private slots:
     void quitWhileShown();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void DashboardPageTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     MeterGauge::registerQmlType();
 }
 

@@ -8,18 +8,15 @@
 #include "tests/harmattan/DashboardScripts.h"
 #include "tests/harmattan/FakeBanner.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/WorkerQueueProbe.h"
 #include "tests/support/ElmSimulator.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -34,6 +31,8 @@ using VelomirTest::ElmSimulator;
 using VelomirTest::engineSpeedRow;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::useWifi;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
@@ -107,9 +106,7 @@ struct Fixture
         , connected(&manager, &ConnectionManager::connected)
         , viewModel(&manager)
     {
-        settings.setConnectionMethod(1);
-        settings.setIpAddress(QStringLiteral("127.0.0.1"));
-        settings.setIpPort(QString::number(simulator.listen()));
+        useWifi(settings, simulator.listen());
     }
 
     bool connect()
@@ -161,19 +158,13 @@ private slots:
     void aSilentEngineNeverPilesUpRequests();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
 };
 
 void DashboardViewModelTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     Obd::VelInfo::setView(&m_banner);
 }
 

@@ -1,4 +1,5 @@
 #include "harmattan/DtcDataModel.h"
+#include "tests/harmattan/IsolatedSettings.h"
 
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
@@ -10,12 +11,8 @@
 #include "tests/harmattan/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +23,8 @@ using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::useWifi;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
@@ -41,9 +40,7 @@ struct Fixture
     explicit Fixture(const std::vector<Row> &first = {})
         : simulator(Car::script(first))
     {
-        settings.setConnectionMethod(Obd::ConnectionSettings::CM_WIFI);
-        settings.setIpAddress(QStringLiteral("127.0.0.1"));
-        settings.setIpPort(QString::number(simulator.listen()));
+        useWifi(settings, simulator.listen());
         manager.reset(new ConnectionManager(&settings, new FakeBluetoothDiscovery()));
         model.reset(new DtcDataModel(manager.get()));
     }
@@ -122,18 +119,13 @@ private slots:
     void clearWithoutConnectionSendsNothing();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
 };
 
 void DtcDataModelTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     // A lost link would show its banner here.
     Obd::VelInfo::setView(&m_banner);
 }

@@ -3,19 +3,16 @@
 #include "harmattan/Velomir.h"
 #include "tests/harmattan/AdapterScripts.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/QuickScene.h"
 #include "tests/support/ElmSimulator.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,7 +23,9 @@ using Harmattan::Velomir;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
+using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 
 namespace {
@@ -49,14 +48,6 @@ const Rows ECU_ROWS = {
     { "Name", "ECM" },
     { "Description", "Engine Control Module" },
 };
-
-void storeWifi(unsigned short port)
-{
-    QSettings store;
-    store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-    store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-    store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
-}
 
 // The text item below `from` that shows exactly `text`.
 QQuickItem *textShowing(QQuickItem *from, const QString &text)
@@ -166,18 +157,12 @@ private slots:
     void deviceTextsAreShownAsPlainText();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void InformationPagesTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
 }
 
 void InformationPagesTest::init()

@@ -10,18 +10,17 @@
 #include "tests/harmattan/AdapterScripts.h"
 #include "tests/harmattan/FakeBanner.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/FakeRoot.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -34,13 +33,15 @@ using Harmattan::InformationListViewModel;
 using Harmattan::InformationViewModel;
 using Harmattan::NavigationModel;
 using Harmattan::ScantoolInformationViewModel;
-using Obd::ConnectionSettings;
 using Obd::InfoListViewDataModel;
 using Obd::SettingsModel;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::FakeRoot;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::useWifi;
 using VelomirTest::VehicleScripts;
 
 namespace {
@@ -73,21 +74,6 @@ class FakeListPage : public QObject
 public:
     int connectionStatus = 0;
     int listModelCount = 0;
-};
-
-// The shell's root as the navigation model sees it: loadView(file) notes the file and returns a new page.
-class FakeRoot : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QVariant loadView(const QVariant &file)
-    {
-        files.append(file.toString());
-        return QVariant::fromValue<QObject *>(new QObject(this));
-    }
-
-    QStringList files;
 };
 
 using Rows = QList<QStringList>;
@@ -136,9 +122,7 @@ struct Fixture
         , ecuTester(ecu.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
         navigation.setRoot(&root);
-        settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
-        settings.setIpAddress(QStringLiteral("127.0.0.1"));
-        settings.setIpPort(QString::number(simulator.listen()));
+        useWifi(settings, simulator.listen());
     }
 
     bool connect()
@@ -199,19 +183,13 @@ private slots:
     void aLateDestroyedOfAnOldPageKeepsTheNewOne();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
 };
 
 void InformationViewModelsTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     Obd::VelInfo::setView(&m_banner);
 }
 

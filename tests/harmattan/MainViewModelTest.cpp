@@ -7,16 +7,14 @@
 #include "tests/harmattan/AdapterScripts.h"
 #include "tests/harmattan/FakeBanner.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/FakeRoot.h"
+#include "tests/harmattan/IsolatedSettings.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -25,11 +23,13 @@ using Harmattan::ConnectionManager;
 using Harmattan::MainViewDataModel;
 using Harmattan::MainViewModel;
 using Harmattan::NavigationModel;
-using Obd::ConnectionSettings;
 using Obd::SettingsModel;
 using VelomirTest::closedPort;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::FakeRoot;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::useWifi;
 
 namespace {
 
@@ -52,21 +52,6 @@ signals:
     void settingsButtonClicked();
     void aboutButtonClicked();
     void clicked(int index);
-};
-
-// The shell's root as the navigation model sees it: loadView(file) notes the file and returns a new page.
-class FakeRoot : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QVariant loadView(const QVariant &file)
-    {
-        files.append(file.toString());
-        return QVariant::fromValue<QObject *>(new QObject(this));
-    }
-
-    QStringList files;
 };
 
 // A view model over a fake page and root, with a real connection manager.
@@ -112,19 +97,13 @@ private slots:
     void managerSignalsSetThePage();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
 };
 
 void MainViewModelTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     Obd::VelInfo::setView(&m_banner);
 }
 
@@ -241,9 +220,7 @@ void MainViewModelTest::incompleteSettingsOpenTheSettingsPage()
 void MainViewModelTest::attemptShowsTheBlinkingLampUntilItFails()
 {
     Fixture fixture;
-    fixture.settings.setConnectionMethod(ConnectionSettings::CM_WIFI);
-    fixture.settings.setIpAddress(QStringLiteral("127.0.0.1"));
-    fixture.settings.setIpPort(QString::number(closedPort()));
+    QVERIFY(useWifi(fixture.settings, closedPort()));
     QSignalSpy failed(&fixture.manager, &ConnectionManager::failed);
 
     emit fixture.page.connectionButtonClicked();

@@ -1,5 +1,6 @@
 #include "harmattan/SettingsModel.h"
 #include "libobd/LogLevel.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QCoreApplication>
@@ -14,17 +15,19 @@
 
 using Obd::ConnectionSettings;
 using Obd::SettingsModel;
+using VelomirTest::fillStore;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::KEY_ADDRESS;
+using VelomirTest::KEY_IP;
+using VelomirTest::KEY_METHOD;
+using VelomirTest::KEY_NAME;
+using VelomirTest::KEY_PORT;
+using VelomirTest::storeContents;
 using VelomirTest::TraceCapture;
 
 Q_DECLARE_METATYPE(ConnectionSettings::Check)
 
 namespace {
-
-const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
-const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
-const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
-const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
-const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
 
 const QString DEVICE = QStringLiteral("00:1D:A5:68:98:8B");
 
@@ -90,28 +93,12 @@ std::unique_ptr<QSignalSpy> spyOn(SettingsModel &model, Field field)
     return nullptr;
 }
 
-QVariantMap storeContents()
-{
-    const QSettings store;
-    QVariantMap contents;
-    for (const QString &key : store.allKeys())
-        contents.insert(key, store.value(key));
-    return contents;
-}
-
 QStringList fileLines()
 {
     QFile file(QSettings().fileName());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QStringList();
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-}
-
-void fillStore(const QVariantMap &values)
-{
-    QSettings store;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store.setValue(it.key(), it.value());
 }
 
 // One stored state and what the model must make of it: the method, then name, address, IP address and port.
@@ -144,20 +131,13 @@ private slots:
     void snapshotIsACopyOfTheCurrentValues();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void SettingsModelTest::initTestCase()
 {
-    // Before the first QSettings: it fixes its folders on first use. Test mode puts the store below $HOME.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    const QString file = QSettings().fileName();
-    QVERIFY2(file.startsWith(m_home.path()), qPrintable(file));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
+    const QString file = IsolatedSettings::storeFile();
     QVERIFY2(file.contains(QStringLiteral("Vantrel")), qPrintable(file));
     TraceCapture::instance();
 }

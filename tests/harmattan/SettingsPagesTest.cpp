@@ -5,17 +5,14 @@
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "harmattan/viewmodel/SettingsViewModel.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/QuickScene.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,27 +23,19 @@ using Harmattan::NavigationModel;
 using Harmattan::SettingsViewModel;
 using Obd::SettingsModel;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::KEY_ADDRESS;
+using VelomirTest::KEY_IP;
+using VelomirTest::KEY_METHOD;
+using VelomirTest::KEY_NAME;
+using VelomirTest::KEY_PORT;
 using VelomirTest::QuickScene;
+using VelomirTest::storeContents;
 
 namespace {
 
-const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
-const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
-const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
-const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
-const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
-
 const QString FIRST = QStringLiteral("00:1D:A5:68:98:8B");
 const QString SECOND = QStringLiteral("00:0D:18:3A:67:89");
-
-QVariantMap storeContents()
-{
-    const QSettings store;
-    QVariantMap contents;
-    for (const QString &key : store.allKeys())
-        contents.insert(key, store.value(key));
-    return contents;
-}
 
 QQuickItem *listViewOf(QObject *page)
 {
@@ -165,18 +154,12 @@ private slots:
     void deviceNamesAreShownAsPlainText();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void SettingsPagesTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
 }
 
 void SettingsPagesTest::init()

@@ -1,13 +1,11 @@
 #include "harmattan/viewmodel/SettingsViewModel.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
+#include "tests/harmattan/FakeRoot.h"
+#include "tests/harmattan/IsolatedSettings.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -15,14 +13,17 @@
 using Harmattan::NavigationModel;
 using Harmattan::SettingsViewModel;
 using Obd::SettingsModel;
+using VelomirTest::FakeRoot;
+using VelomirTest::fillStore;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::KEY_ADDRESS;
+using VelomirTest::KEY_IP;
+using VelomirTest::KEY_METHOD;
+using VelomirTest::KEY_NAME;
+using VelomirTest::KEY_PORT;
+using VelomirTest::storeContents;
 
 namespace {
-
-const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
-const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
-const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
-const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
-const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
 
 const QString DEVICE = QStringLiteral("00:1D:A5:68:98:8B");
 
@@ -80,37 +81,6 @@ private:
     QString m_ipPort = QStringLiteral("0");
 };
 
-// The shell's root as the navigation model calls it: loadView(file) notes the file and returns a new page.
-class Root : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QVariant loadView(const QVariant &file)
-    {
-        files.append(file.toString());
-        return QVariant::fromValue<QObject *>(new QObject(this));
-    }
-
-    QStringList files;
-};
-
-QVariantMap storeContents()
-{
-    const QSettings store;
-    QVariantMap contents;
-    for (const QString &key : store.allKeys())
-        contents.insert(key, store.value(key));
-    return contents;
-}
-
-void fillStore(const QVariantMap &values)
-{
-    QSettings store;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store.setValue(it.key(), it.value());
-}
-
 } // namespace
 
 class SettingsViewModelTest : public QObject
@@ -134,20 +104,14 @@ private slots:
     void searchOpensTheBluetoothSearch();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     std::unique_ptr<SettingsModel> m_settings;
     NavigationModel m_navigation;
 };
 
 void SettingsViewModelTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-    QVERIFY2(QSettings().fileName().startsWith(m_home.path()), qPrintable(QSettings().fileName()));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
 }
 
 void SettingsViewModelTest::init()
@@ -396,7 +360,7 @@ void SettingsViewModelTest::modelChangesReachTheAttachedPageOnly()
 void SettingsViewModelTest::searchOpensTheBluetoothSearch()
 {
     m_settings = std::make_unique<SettingsModel>();
-    Root root;
+    FakeRoot root;
     NavigationModel navigation;
     navigation.setRoot(&root);
     SettingsViewModel viewModel(m_settings.get(), &navigation);

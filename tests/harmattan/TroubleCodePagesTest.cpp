@@ -1,19 +1,16 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/QuickScene.h"
 #include "tests/harmattan/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -22,7 +19,9 @@
 using Harmattan::Velomir;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
+using VelomirTest::storeWifi;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
@@ -41,10 +40,7 @@ struct Application
     explicit Application(const std::vector<Row> &first = {})
         : simulator(Car::script(first))
     {
-        QSettings store;
-        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(simulator.listen()));
+        storeWifi(simulator.listen());
         loaded = scene.load();
         if (loaded) {
             controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
@@ -158,17 +154,12 @@ private slots:
     void withoutConnectionNothingIsClearedOrListed();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
 };
 
 void TroubleCodePagesTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
 }
 
 void TroubleCodePagesTest::init()

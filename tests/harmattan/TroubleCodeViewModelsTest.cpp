@@ -12,18 +12,16 @@
 #include "libobd/DtcReader.h"
 #include "tests/harmattan/FakeBanner.h"
 #include "tests/harmattan/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/FakeRoot.h"
+#include "tests/harmattan/IsolatedSettings.h"
 #include "tests/harmattan/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -38,6 +36,9 @@ using Obd::DtcListViewDataModel;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
+using VelomirTest::FakeRoot;
+using VelomirTest::IsolatedSettings;
+using VelomirTest::useWifi;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
@@ -115,21 +116,6 @@ signals:
     void rejected();
 };
 
-// The shell's root as the navigation model calls it: records the file and returns a page for it.
-class Root : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QVariant loadView(const QVariant &file)
-    {
-        files.append(file.toString());
-        return QVariant::fromValue<QObject *>(new QObject(this));
-    }
-
-    QStringList files;
-};
-
 // The trouble-code part of the controller over the simulated car: manager, data model, navigation and the three
 // view models, built and destroyed in the controller's order.
 struct Fixture
@@ -137,9 +123,7 @@ struct Fixture
     explicit Fixture(const std::vector<Row> &first = {})
         : simulator(Car::script(first))
     {
-        settings.setConnectionMethod(Obd::ConnectionSettings::CM_WIFI);
-        settings.setIpAddress(QStringLiteral("127.0.0.1"));
-        settings.setIpPort(QString::number(simulator.listen()));
+        useWifi(settings, simulator.listen());
         manager.reset(new ConnectionManager(&settings, new FakeBluetoothDiscovery()));
         navigation.setRoot(&root);
         dataModel.reset(new DtcDataModel(manager.get()));
@@ -186,7 +170,7 @@ struct Fixture
 
     ElmSimulator simulator;
     Obd::SettingsModel settings;
-    Root root;
+    FakeRoot root;
     NavigationModel navigation;
     std::unique_ptr<ConnectionManager> manager;
     std::unique_ptr<DtcDataModel> dataModel;
@@ -238,19 +222,14 @@ private slots:
     void codeListEmptiesWhenItsPageGoes();
 
 private:
-    QTemporaryDir m_home;
+    IsolatedSettings m_store;
     FakeBanner m_banner;
     Dialog m_dialog;
 };
 
 void TroubleCodeViewModelsTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
+    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     Obd::VelInfo::setView(&m_banner);
     Obd::VelQuery::setView(&m_dialog);
 }

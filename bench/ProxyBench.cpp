@@ -2,11 +2,12 @@
 #include "libobd/Connection.h"
 #include "libobd/EcuResults.h"
 #include "libobd/ElmScantool.h"
-#include "libobd/IObdProxy.h"
 #include "libobd/ObdParameter.h"
 #include "libobd/ObdProxy.h"
 #include "libobd/ObdTransporter.h"
+#include "tests/support/DriverProxy.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/StubScantool.h"
 #include "tests/support/VehicleScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,10 @@
 #include <utility>
 #include <vector>
 
+using VelomirTest::DriverProxy;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
+using VelomirTest::StubScantool;
 using VelomirTest::VehicleScripts;
 using Bytes = std::vector<unsigned char>;
 
@@ -151,74 +154,14 @@ void BM_TransactTwoEcuMultiFrame(benchmark::State &state)
 }
 BENCHMARK(BM_TransactTwoEcuMultiFrame)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
-// A driver that hands back one reply text at once, so that only the split, the reassembly and the decode are
-// timed.
-class CannedDriver : public Obd::IScantool
-{
-public:
-    explicit CannedDriver(Bytes reply)
-        : reply_(std::move(reply))
-    { }
-    void setConnection(Obd::IConnection *) override { }
-    bool probe() override { return true; }
-    bool setBaudRateTimeout() override { return true; }
-    bool changeBaudRate(unsigned int) override { return true; }
-    bool confirmBaudRate() override { return true; }
-    bool reset() override { return true; }
-    void sendReset() override { }
-    bool identify() override { return true; }
-    bool readDescription() override { return true; }
-    bool init(unsigned int) override { return true; }
-    bool detectProtocol() override { return true; }
-    bool isInitialized() const override { return true; }
-    bool setHeadersOn() override { return true; }
-    bool setDlcDisplayOn() override { return true; }
-    bool setHeadersOff() override { return true; }
-    bool headersOn() const override { return true; }
-    bool setTryProtocol(unsigned int) override { return true; }
-    Info info() const override { return Info(); }
-    Obd::Protocol protocol() const override { return Obd::PROTOCOL_ISO_15765_4_11BIT; }
-    std::string protocolName() const override { return std::string(); }
-    bool transact(const Bytes &, Bytes &response, int) override
-    {
-        response = reply_;
-        return true;
-    }
-    bool transact(const std::string &, std::string &, int) override { return false; }
-
-private:
-    Bytes reply_;
-};
-
-// Hands out one driver, the way an open proxy does.
-class DriverProxy : public Obd::IObdProxy
-{
-public:
-    explicit DriverProxy(Obd::IScantool *driver)
-        : driver_(driver)
-    { }
-    bool open(Obd::IScantool *) override { return false; }
-    Obd::IScantool *scantool() const override { return driver_; }
-    bool isOpen() const override { return true; }
-    void close() override { }
-    void ecus(std::vector<std::shared_ptr<Obd::Ecu>> &) const override { }
-    std::shared_ptr<Obd::Ecu> firstEcu() const override { return nullptr; }
-    std::shared_ptr<Obd::Ecu> ecu(unsigned) const override { return nullptr; }
-    bool transact(const Bytes &, Bytes &, int) override { return false; }
-    bool transact(const std::string &, std::string &, int) override { return false; }
-    void lockExchange() override { }
-    void unlockExchange() override { }
-
-private:
-    Obd::IScantool *driver_;
-};
-
 // execute without the link: the reply text as the driver returns it (blanks removed), split and decoded.
 void BM_SplitTwoEcuMultiFrame(benchmark::State &state)
 {
     std::string text = twoEcuReply();
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
-    CannedDriver driver(Bytes(text.begin(), text.end()));
+    // The driver hands the reply back at once, so that only the split, the reassembly and the decode are timed.
+    StubScantool driver;
+    driver.reply.assign(text.begin(), text.end());
     DriverProxy proxy(&driver);
     LongMessage message;
     for (auto _ : state) {

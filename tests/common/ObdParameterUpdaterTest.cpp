@@ -1,10 +1,10 @@
 #include "common/ObdParameterUpdater.h"
 #include "common/WorkerThread.h"
 #include "libobd/Ecu.h"
-#include "libobd/IObdProxy.h"
-#include "libobd/IScantool.h"
 #include "libobd/LogLevel.h"
 #include "libobd/powertrain/EngineRpm.h"
+#include "tests/support/DriverProxy.h"
+#include "tests/support/StubScantool.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QMutex>
@@ -21,37 +21,21 @@
 
 using Obd::ObdParameterUpdater;
 using Obd::WorkerThread;
+using VelomirTest::DriverProxy;
+using VelomirTest::StubScantool;
 using VelomirTest::TraceCapture;
 
 namespace {
 
-// An initialised adapter with headers off that answers every request with `answer` (nothing: no data). While
-// `held` is set, a request waits in transact() until release().
-class FakeScantool : public Obd::IScantool
+// An initialised adapter with headers off that answers every request with setAnswer's text (none: no data).
+// While held, a request waits in transact() until release().
+class FakeScantool : public StubScantool
 {
 public:
-    void setConnection(Obd::IConnection *) override { }
-    bool probe() override { return true; }
-    bool setBaudRateTimeout() override { return true; }
-    bool changeBaudRate(unsigned int) override { return true; }
-    bool confirmBaudRate() override { return true; }
-    bool reset() override { return true; }
-    void sendReset() override { }
-    bool identify() override { return true; }
-    bool readDescription() override { return true; }
-    bool init(unsigned int) override { return true; }
-    bool detectProtocol() override { return true; }
-    bool isInitialized() const override { return true; }
-    bool setHeadersOn() override { return true; }
-    bool setDlcDisplayOn() override { return true; }
-    bool setHeadersOff() override { return true; }
-    bool headersOn() const override { return false; }
-    bool setTryProtocol(unsigned int) override { return true; }
-    Info info() const override { return Info(); }
-    Obd::Protocol protocol() const override { return Obd::PROTOCOL_ISO_15765_4_11BIT; }
-    std::string protocolName() const override { return std::string(); }
+    FakeScantool() { headers = false; }
 
-    bool transact(const std::vector<unsigned char> &, std::vector<unsigned char> &response, int) override
+    bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                  int timeoutMs) override
     {
         const int inFlight = ++m_inFlight;
         int seen = m_maxInFlight;
@@ -65,13 +49,13 @@ public:
         }
         if (m_delayMs > 0)
             QThread::msleep(static_cast<unsigned long>(m_delayMs));
-        response.assign(m_answer.begin(), m_answer.end());
+        const bool answered = StubScantool::transact(request, response, timeoutMs);
         --m_inFlight;
-        return !response.empty();
+        return answered;
     }
-    bool transact(const std::string &, std::string &, int) override { return false; }
+    using StubScantool::transact;
 
-    void setAnswer(const std::string &answer) { m_answer = answer; }
+    void setAnswer(const std::string &answer) { reply.assign(answer.begin(), answer.end()); }
     void setDelay(int ms) { m_delayMs = ms; }
     void hold()
     {
@@ -102,7 +86,6 @@ public:
     int maxInFlight() const { return m_maxInFlight; }
 
 private:
-    std::string m_answer;
     std::atomic<int> m_delayMs { 0 };
     std::atomic<int> m_inFlight { 0 };
     std::atomic<int> m_maxInFlight { 0 };
@@ -111,33 +94,6 @@ private:
     QWaitCondition m_released;
     bool m_held = false;
     int m_requests = 0;
-};
-
-// A proxy over the fake adapter, open or not as the test says.
-class FakeProxy : public Obd::IObdProxy
-{
-public:
-    explicit FakeProxy(Obd::IScantool *scantool)
-        : m_scantool(scantool)
-    { }
-
-    bool open(Obd::IScantool *) override { return m_open; }
-    Obd::IScantool *scantool() const override { return m_open ? m_scantool : nullptr; }
-    bool isOpen() const override { return m_open; }
-    void close() override { m_open = false; }
-    void ecus(std::vector<std::shared_ptr<Obd::Ecu>> &out) const override { out.clear(); }
-    std::shared_ptr<Obd::Ecu> firstEcu() const override { return nullptr; }
-    std::shared_ptr<Obd::Ecu> ecu(unsigned) const override { return nullptr; }
-    bool transact(const std::vector<unsigned char> &, std::vector<unsigned char> &, int) override { return false; }
-    bool transact(const std::string &, std::string &, int) override { return false; }
-    void lockExchange() override { m_exchange.lock(); }
-    void unlockExchange() override { m_exchange.unlock(); }
-
-    std::atomic<bool> m_open { true };
-
-private:
-    Obd::IScantool *m_scantool;
-    QMutex m_exchange;
 };
 
 // 41 0C 1A F8: engine speed (0x1A * 256 + 0xF8) / 4 = 1726 rpm, as ECU 0 with headers off.
@@ -232,8 +188,8 @@ void ObdParameterUpdaterTest::withoutProxySendsNothing()
 
 void ObdParameterUpdaterTest::closedProxySendsNothing()
 {
-    FakeProxy proxy(m_scantool);
-    proxy.m_open = false;
+    DriverProxy proxy(m_scantool);
+    proxy.close();
     Obd::EngineRpm rpm(1);
     ObdParameterUpdater updater(&rpm);
     updater.setProxy(&proxy);
@@ -248,7 +204,7 @@ void ObdParameterUpdaterTest::closedProxySendsNothing()
 
 void ObdParameterUpdaterTest::successfulRequestDecodesAndCounts()
 {
-    FakeProxy proxy(m_scantool);
+    DriverProxy proxy(m_scantool);
     Obd::EngineRpm rpm(1);
     ObdParameterUpdater updater(&rpm);
     updater.setProxy(&proxy);
@@ -264,7 +220,7 @@ void ObdParameterUpdaterTest::successfulRequestDecodesAndCounts()
 
 void ObdParameterUpdaterTest::requestWithoutDataFailsButCounts()
 {
-    FakeProxy proxy(m_scantool);
+    DriverProxy proxy(m_scantool);
     m_scantool->setAnswer(std::string());
     Obd::EngineRpm rpm(1);
     ObdParameterUpdater updater(&rpm);
@@ -289,7 +245,7 @@ void ObdParameterUpdaterTest::destructorRecordsTheAverage_data()
 void ObdParameterUpdaterTest::destructorRecordsTheAverage()
 {
     QFETCH(int, delayMs);
-    FakeProxy proxy(m_scantool);
+    DriverProxy proxy(m_scantool);
     m_scantool->setDelay(delayMs);
     Obd::EngineRpm rpm(1);
     int average = 0;
@@ -333,7 +289,7 @@ void ObdParameterUpdaterTest::workerThreadIsOneAndStopsForGood()
 
 void ObdParameterUpdaterTest::requestsOfTwoOwnersRunOneAfterTheOther()
 {
-    FakeProxy proxy(m_scantool);
+    DriverProxy proxy(m_scantool);
     m_scantool->setDelay(20);
     Obd::EngineRpm first(1);
     Obd::EngineRpm second(1);
@@ -372,7 +328,7 @@ void ObdParameterUpdaterTest::requestsOfTwoOwnersRunOneAfterTheOther()
 
 void ObdParameterUpdaterTest::deleterDeletesOnTheWorkerThreadAfterTheRunningRequest()
 {
-    FakeProxy proxy(m_scantool);
+    DriverProxy proxy(m_scantool);
     Obd::EngineRpm rpm(1);
     ObdParameterUpdater::Pointer updater(new ObdParameterUpdater(&rpm));
     QThread *worker = WorkerThread::instance();

@@ -4,13 +4,14 @@
 #include "libobd/IObdProxy.h"
 #include "libobd/LogLevel.h"
 #include "libobd/ObdParameter.h"
+#include "tests/support/DriverProxy.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/StubScantool.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,8 +20,10 @@
 using Bytes = std::vector<unsigned char>;
 using Obd::ObdTransporter;
 using Obd::Protocol;
+using VelomirTest::DriverProxy;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
+using VelomirTest::StubScantool;
 using VelomirTest::TraceCapture;
 using Row = ElmScript::Row;
 
@@ -43,76 +46,21 @@ Bytes replyText(std::string reply)
     return chars(reply);
 }
 
-// A driver that answers every exchange with one fixed reply text, for the parsing seam of execute. The
-// end-to-end tests below use the real driver against the simulator.
-class CannedScantool : public Obd::IScantool
+// A driver that answers every exchange with one fixed reply text and notes each request, for the parsing seam
+// of execute. The end-to-end tests below use the real driver against the simulator.
+class CannedScantool : public StubScantool
 {
 public:
-    void setConnection(Obd::IConnection *) override { }
-    bool probe() override { return true; }
-    bool setBaudRateTimeout() override { return true; }
-    bool changeBaudRate(unsigned int) override { return true; }
-    bool confirmBaudRate() override { return true; }
-    bool reset() override { return true; }
-    void sendReset() override { }
-    bool identify() override { return true; }
-    bool readDescription() override { return true; }
-    bool init(unsigned int) override { return true; }
-    bool detectProtocol() override { return true; }
-    bool isInitialized() const override { return initialized; }
-    bool setHeadersOn() override { return true; }
-    bool setDlcDisplayOn() override { return true; }
-    bool setHeadersOff() override { return true; }
-    bool headersOn() const override { return headers; }
-    bool setTryProtocol(unsigned int) override { return true; }
-    Info info() const override { return Info(); }
-    Obd::Protocol protocol() const override { return vehicleProtocol; }
-    std::string protocolName() const override { return std::string(); }
     bool transact(const Bytes &request, Bytes &response, int timeoutMs) override
     {
         requests.push_back(text(request));
         timeouts.push_back(timeoutMs);
-        response = reply;
-        return !reply.empty();
+        return StubScantool::transact(request, response, timeoutMs);
     }
-    bool transact(const std::string &, std::string &, int) override { return false; }
+    using StubScantool::transact;
 
-    bool initialized = true;
-    bool headers = true;
-    Obd::Protocol vehicleProtocol = Obd::PROTOCOL_ISO_15765_4_11BIT;
-    Bytes reply;
     std::vector<std::string> requests;
     std::vector<int> timeouts;
-};
-
-// Hands out one driver, the way an open proxy does.
-class DriverProxy : public Obd::IObdProxy
-{
-public:
-    explicit DriverProxy(Obd::IScantool *scantool)
-        : scantool_(scantool)
-    { }
-    bool open(Obd::IScantool *) override { return false; }
-    Obd::IScantool *scantool() const override { return scantool_; }
-    bool isOpen() const override { return scantool_ != nullptr; }
-    void close() override { scantool_ = nullptr; }
-    void ecus(std::vector<std::shared_ptr<Obd::Ecu>> &out) const override { out.clear(); }
-    std::shared_ptr<Obd::Ecu> firstEcu() const override { return nullptr; }
-    std::shared_ptr<Obd::Ecu> ecu(unsigned) const override { return nullptr; }
-    bool transact(const Bytes &, Bytes &, int) override { return false; }
-    bool transact(const std::string &, std::string &, int) override { return false; }
-    void lockExchange() override
-    {
-        mutex_.lock();
-        ++locks;
-    }
-    void unlockExchange() override { mutex_.unlock(); }
-
-    int locks = 0;
-
-private:
-    Obd::IScantool *scantool_;
-    std::recursive_mutex mutex_;
 };
 
 // Records what the transporter hands over, ECU by ECU.

@@ -68,6 +68,26 @@ struct Spies
     QSignalSpy disconnected;
 };
 
+// The one-ECU CAN car behind the simulated adapter and a manager whose Wi-Fi settings point at it; the test's own
+// rows answer before the vehicle's.
+struct Fixture
+{
+    explicit Fixture(const std::vector<ElmScript::Row> &first = {})
+        : simulator(vehicleScript(first))
+        , configured(useWifi(settings, simulator.listen()))
+        , manager(&settings, new FakeBluetoothDiscovery())
+        , spies(manager)
+    { }
+
+    bool connect() { return manager.openConnection() && spies.connected.wait(ATTEMPT_MS); }
+
+    ElmSimulator simulator;
+    SettingsModel settings;
+    bool configured;
+    ConnectionManager manager;
+    Spies spies;
+};
+
 std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
 {
     return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
@@ -106,11 +126,11 @@ private slots:
     void destroyingWhileConnectedResetsTheAdapter();
     void onlyWifiAndBluetoothHaveABus_data();
     void onlyWifiAndBluetoothHaveABus();
-    void bluetoothAlreadyOnStartsAtOnce();
+    void bluetoothOnOrMissingIsNotTurnedOn_data();
+    void bluetoothOnOrMissingIsNotTurnedOn();
     void bluetoothOffIsTurnedOnFirst();
     void bluetoothThatNeverComesOnFails_data();
     void bluetoothThatNeverComesOnFails();
-    void noBluetoothAdapterFailsAfterTheCall();
 
 private:
     IsolatedSettings m_store;
@@ -155,23 +175,20 @@ void ConnectionManagerTest::incompleteSettingsStartNothing()
 
 void ConnectionManagerTest::connectsOverWifi()
 {
-    ElmSimulator simulator(vehicleScript());
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
+    Fixture car;
+    QVERIFY(car.configured);
 
-    QVERIFY(manager.openConnection());
-    QVERIFY(!manager.isConnected());
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(!car.manager.isConnected());
+    QVERIFY(car.spies.connected.wait(ATTEMPT_MS));
 
-    QVERIFY(manager.isConnected());
-    QVERIFY(manager.proxy()->isOpen());
-    QVERIFY(manager.proxy()->firstEcu());
-    QCOMPARE(manager.proxy()->firstEcu()->id(), 0x7E8u);
-    QCOMPARE(manager.proxy()->firstEcu()->name(), std::string("ECM"));
-    QCOMPARE(spies.failed.count(), 0);
-    const std::vector<std::string> commands = simulator.commands();
+    QVERIFY(car.manager.isConnected());
+    QVERIFY(car.manager.proxy()->isOpen());
+    QVERIFY(car.manager.proxy()->firstEcu());
+    QCOMPARE(car.manager.proxy()->firstEcu()->id(), 0x7E8u);
+    QCOMPARE(car.manager.proxy()->firstEcu()->name(), std::string("ECM"));
+    QCOMPARE(car.spies.failed.count(), 0);
+    const std::vector<std::string> commands = car.simulator.commands();
     for (const char *command : { "ATZ", "ATI", "AT@1", "ATE0", "ATL0", "ATTP0", "ATDPN", "ATH1" })
         QVERIFY2(countOf(commands, command) == 1, command);
 }
@@ -227,61 +244,51 @@ void ConnectionManagerTest::attemptFailureReportsItsText()
 
 void ConnectionManagerTest::retryFromTheFailedSlotConnects()
 {
-    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATI").text("?") }));
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
+    Fixture car({ ElmScript::Row("ATI").text("?") });
+    QVERIFY(car.configured);
     bool retried = false;
-    connect(&manager, &ConnectionManager::failed, this, [&] { retried = manager.openConnection(); });
+    connect(&car.manager, &ConnectionManager::failed, this, [&] { retried = car.manager.openConnection(); });
 
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.connected.wait(2 * ATTEMPT_MS));
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(car.spies.connected.wait(2 * ATTEMPT_MS));
 
     QVERIFY(retried);
-    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_IDENTIFY));
-    QVERIFY(manager.isConnected());
-    QVERIFY(manager.proxy()->isOpen());
-    QCOMPARE(simulator.links(), std::size_t(2));
+    QCOMPARE(car.spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_IDENTIFY));
+    QVERIFY(car.manager.isConnected());
+    QVERIFY(car.manager.proxy()->isOpen());
+    QCOMPARE(car.simulator.links(), std::size_t(2));
 }
 
 void ConnectionManagerTest::attemptUsesTheSettingsAsTheyWereAtItsStart()
 {
-    ElmSimulator simulator(vehicleScript());
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
+    Fixture car;
+    QVERIFY(car.configured);
 
-    QVERIFY(manager.openConnection());
-    QCOMPARE(settings.setIpPort(QString::number(closedPort())), ConnectionSettings::SC_OK);
-    settings.setConnectionMethod(ConnectionSettings::CM_BLUETOOTH);
+    QVERIFY(car.manager.openConnection());
+    QCOMPARE(car.settings.setIpPort(QString::number(closedPort())), ConnectionSettings::SC_OK);
+    car.settings.setConnectionMethod(ConnectionSettings::CM_BLUETOOTH);
 
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
-    QCOMPARE(spies.failed.count(), 0);
+    QVERIFY(car.spies.connected.wait(ATTEMPT_MS));
+    QCOMPARE(car.spies.failed.count(), 0);
 }
 
 void ConnectionManagerTest::userCloseResetsTheAdapterOnce()
 {
-    ElmSimulator simulator(vehicleScript());
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
-    simulator.clearLog();
+    Fixture car;
+    QVERIFY(car.configured);
+    QVERIFY(car.connect());
+    car.simulator.clearLog();
 
-    manager.closeConnection();
+    car.manager.closeConnection();
 
-    QCOMPARE(spies.disconnected.count(), 1);
-    QVERIFY(!manager.isConnected());
-    QVERIFY(!manager.proxy()->isOpen());
-    QVERIFY(manager.proxy()->scantool() == nullptr);
-    QVERIFY(simulator.waitForCommands(1));
-    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATZ" });
+    QCOMPARE(car.spies.disconnected.count(), 1);
+    QVERIFY(!car.manager.isConnected());
+    QVERIFY(!car.manager.proxy()->isOpen());
+    QVERIFY(car.manager.proxy()->scantool() == nullptr);
+    QVERIFY(car.simulator.waitForCommands(1));
+    QCOMPARE(car.simulator.commands(), std::vector<std::string> { "ATZ" });
     // The connection's own report of the closed link is not taken for a loss.
-    QVERIFY(!spies.disconnected.wait(300));
+    QVERIFY(!car.spies.disconnected.wait(300));
     QVERIFY(m_banner.shown.isEmpty());
 }
 
@@ -299,28 +306,24 @@ void ConnectionManagerTest::closeWhileIdleEmitsNothing()
 
 void ConnectionManagerTest::lostLinkShowsBannerAndDisconnects()
 {
-    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
-    simulator.clearLog();
+    Fixture car({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) });
+    QVERIFY(car.configured);
+    QVERIFY(car.connect());
+    car.simulator.clearLog();
 
     // The answer may be dropped with the link before it is read; the drop is what counts.
     std::string voltage;
-    manager.proxy()->transact(std::string("ATRV"), voltage, 2000);
+    car.manager.proxy()->transact(std::string("ATRV"), voltage, 2000);
 
-    QVERIFY(spies.disconnected.wait(ATTEMPT_MS));
-    QCOMPARE(spies.disconnected.count(), 1);
-    QVERIFY(!manager.isConnected());
-    QVERIFY(!manager.proxy()->isOpen());
+    QVERIFY(car.spies.disconnected.wait(ATTEMPT_MS));
+    QCOMPARE(car.spies.disconnected.count(), 1);
+    QVERIFY(!car.manager.isConnected());
+    QVERIFY(!car.manager.proxy()->isOpen());
     QCOMPARE(m_banner.shown.size(), 1);
     QCOMPARE(m_banner.shown.first().text, QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST));
     QCOMPARE(m_banner.shown.first().timeout, ConnectionManager::CONNECTIVITY_LOST_TIMEOUT_MS);
     // The link was gone, so no reset was sent.
-    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATRV" });
+    QCOMPARE(car.simulator.commands(), std::vector<std::string> { "ATRV" });
 }
 
 void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread_data()
@@ -333,70 +336,61 @@ void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread_data(
 void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread()
 {
     QFETCH(bool, fromGuiThread);
-    ElmSimulator simulator(vehicleScript());
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    Fixture car;
+    QVERIFY(car.configured);
+    QVERIFY(car.connect());
 
     if (fromGuiThread) {
-        manager.connectionLost();
+        car.manager.connectionLost();
     } else {
-        std::thread reporter([&manager] { manager.connectionLost(); });
+        std::thread reporter([&car] { car.manager.connectionLost(); });
         reporter.join();
     }
     // Nothing was closed inside the report.
-    QVERIFY(manager.isConnected());
-    QCOMPARE(spies.disconnected.count(), 0);
+    QVERIFY(car.manager.isConnected());
+    QCOMPARE(car.spies.disconnected.count(), 0);
     QVERIFY(m_banner.shown.isEmpty());
 
-    QVERIFY(spies.disconnected.wait(ATTEMPT_MS));
+    QVERIFY(car.spies.disconnected.wait(ATTEMPT_MS));
     QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST) });
     // A second report of the same loss comes too late to close anything.
-    manager.connectionLost();
-    QVERIFY(!spies.disconnected.wait(300));
+    car.manager.connectionLost();
+    QVERIFY(!car.spies.disconnected.wait(300));
     QCOMPARE(m_banner.shown.size(), 1);
 }
 
 void ConnectionManagerTest::closeWaitsForTheRequestInProgress()
 {
-    ElmSimulator simulator(vehicleScript(
-            { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.connected.wait(ATTEMPT_MS));
+    Fixture car({ ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) });
+    QVERIFY(car.configured);
+    QVERIFY(car.connect());
 
     Obd::EngineRpm rpm(1);
     Obd::ObdParameterUpdater::Pointer updater(new Obd::ObdParameterUpdater(&rpm));
     updater->moveToThread(Obd::WorkerThread::instance());
-    updater->setProxy(manager.proxy());
+    updater->setProxy(car.manager.proxy());
     // Received on this thread: the updater answers on the worker thread.
     QList<bool> done;
     connect(updater.get(), &Obd::ObdParameterUpdater::updateDone, this, [&done](bool ok) { done.append(ok); });
-    simulator.clearLog();
+    car.simulator.clearLog();
     QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
-    QVERIFY(waitForCommand(simulator, "010C"));
+    QVERIFY(waitForCommand(car.simulator, "010C"));
 
-    manager.closeConnection();
+    car.manager.closeConnection();
 
     // The request ended with its answer before the driver and the connection went.
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, ATTEMPT_MS);
     QCOMPARE(done.first(), true);
     QCOMPARE(rpm.value(Obd::Ecu(0x7E8, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string())), 1726u);
-    QVERIFY(simulator.waitForCommands(2));
-    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
-    QCOMPARE(spies.disconnected.count(), 1);
+    QVERIFY(car.simulator.waitForCommands(2));
+    QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+    QCOMPARE(car.spies.disconnected.count(), 1);
 
     // A request made after the close finds the proxy closed and sends nothing.
     QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, ATTEMPT_MS);
     QCOMPARE(done.last(), false);
-    QCOMPARE(simulator.commands().size(), std::size_t(2));
+    QCOMPARE(car.simulator.commands().size(), std::size_t(2));
 }
 
 void ConnectionManagerTest::destroyingDuringAnAttemptStopsIt_data()
@@ -485,20 +479,34 @@ void ConnectionManagerTest::onlyWifiAndBluetoothHaveABus()
     }
 }
 
-void ConnectionManagerTest::bluetoothAlreadyOnStartsAtOnce()
+void ConnectionManagerTest::bluetoothOnOrMissingIsNotTurnedOn_data()
 {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("reason");
+    // No adapter answers at that address here, so the link does not open.
+    QTest::newRow("already on: the attempt starts at once")
+            << int(IBluetoothDiscovery::AS_POWERED_ON) << QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT);
+    QTest::newRow("no adapter") << int(IBluetoothDiscovery::AS_MISSING)
+                                << QString::fromLatin1(ConnectionManager::NO_BLUETOOTH_ADAPTER);
+}
+
+void ConnectionManagerTest::bluetoothOnOrMissingIsNotTurnedOn()
+{
+    QFETCH(int, state);
+    QFETCH(QString, reason);
     SettingsModel settings;
     useBluetooth(settings);
-    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_POWERED_ON);
+    auto *adapter = new FakeBluetoothDiscovery(static_cast<IBluetoothDiscovery::AdapterState>(state));
     ConnectionManager manager(&settings, adapter);
     Spies spies(manager);
 
     QVERIFY(manager.openConnection());
 
     QCOMPARE(adapter->powerOnCalls, 0);
-    // No adapter answers at that address here, so the link does not open.
+    // Reported from the event loop, after the call.
+    QCOMPARE(spies.failed.count(), 0);
     QVERIFY(spies.failed.wait(60000));
-    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
+    QCOMPARE(spies.failure(), reason);
     QVERIFY(m_banner.shown.isEmpty());
 }
 
@@ -560,22 +568,6 @@ void ConnectionManagerTest::bluetoothThatNeverComesOnFails()
     QVERIFY(manager.openConnection());
     QVERIFY(spies.failed.wait(60000));
     QCOMPARE(spies.failed.last().first().toString(), QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
-}
-
-void ConnectionManagerTest::noBluetoothAdapterFailsAfterTheCall()
-{
-    SettingsModel settings;
-    useBluetooth(settings);
-    auto *adapter = new FakeBluetoothDiscovery(IBluetoothDiscovery::AS_MISSING);
-    ConnectionManager manager(&settings, adapter);
-    Spies spies(manager);
-
-    QVERIFY(manager.openConnection());
-    QCOMPARE(spies.failed.count(), 0);
-
-    QVERIFY(spies.failed.wait(ATTEMPT_MS));
-    QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::NO_BLUETOOTH_ADAPTER));
-    QCOMPARE(adapter->powerOnCalls, 0);
 }
 
 QTEST_GUILESS_MAIN(ConnectionManagerTest)

@@ -698,23 +698,37 @@ TEST_F(ObdProxyTest, FailedLaterRangeNamesItsNumbersInHex)
     EXPECT_EQ(proxy.firstEcu()->supported(2), Bytes { 0x20 });
 }
 
-TEST_F(ObdProxyTest, EcuNamesAreMadeUpWithoutInfotype0A)
+namespace {
+
+struct NameCase
 {
-    connectCanCarWith({ Row("0900").headers("7E8 06 49 00 54 00 00 00 00") });
+    const char *name;
+    std::vector<Row> rows;
+    bool nameRequested;
+};
+
+class MadeUpNames : public ObdProxyTest, public testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(MadeUpNames, EveryEcuGetsANumberedName)
+{
+    connectCanCarWith(GetParam().rows);
     ASSERT_TRUE(proxy.open(driver.get()));
     const std::vector<std::string> commands = simulator->commands();
-    EXPECT_EQ(std::find(commands.begin(), commands.end(), "090A"), commands.end());
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "090A"), GetParam().nameRequested ? 1 : 0);
     EXPECT_EQ(proxy.firstEcu()->name(), "ECU#1");
     EXPECT_EQ(proxy.firstEcu()->description(), "Engine Control Unit 0x7E8");
 }
 
-TEST_F(ObdProxyTest, FailedNameRequestMakesUpEveryName)
-{
-    connectCanCarWith({ Row("090A").text("NO DATA") });
-    ASSERT_TRUE(proxy.open(driver.get()));
-    EXPECT_EQ(proxy.firstEcu()->name(), "ECU#1");
-    EXPECT_EQ(proxy.firstEcu()->description(), "Engine Control Unit 0x7E8");
-}
+INSTANTIATE_TEST_SUITE_P(Names, MadeUpNames,
+                         testing::Values(NameCase { "infotype_0a_not_supported",
+                                                    { Row("0900").headers("7E8 06 49 00 54 00 00 00 00") },
+                                                    false },
+                                         NameCase { "name_request_fails", { Row("090A").text("NO DATA") }, true }),
+                         [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+
+} // namespace
 
 TEST_F(ObdProxyTest, EcuWithoutAnObdStandardAnswerGetsCodeZeroAndNoText)
 {

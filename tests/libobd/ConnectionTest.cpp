@@ -1,6 +1,7 @@
 #include "libobd/Connection.h"
 #include "libobd/LogLevel.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,26 +19,16 @@
 #include <unistd.h>
 
 using Obd::IMessageBus;
+using VelomirTest::bytes;
+using VelomirTest::millisecondsSince;
+using VelomirTest::text;
 using VelomirTest::TraceCapture;
+using VelomirTest::virtualMemoryKiB;
+using VelomirTest::waitFor;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::vector<unsigned char> bytes(const std::string &text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
-
-std::string text(const std::vector<unsigned char> &data)
-{
-    return std::string(data.begin(), data.end());
-}
 
 long currentTid()
 {
@@ -55,31 +45,6 @@ bool threadBlocked(long tid)
     std::getline(stat, line);
     const std::string::size_type name = line.rfind(')');
     return name == std::string::npos || line.compare(name + 2, 1, "S") == 0;
-}
-
-bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 10000)
-{
-    const Clock::time_point start = Clock::now();
-    while (!predicate()) {
-        if (millisecondsSince(start) > timeoutMs)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-long virtualMemoryKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    }
-    return -1;
 }
 
 // What the test tells the fake bus to do and what the bus saw. Reads come from a queue the test fills; with

@@ -2,6 +2,7 @@
 #include "libobd/Connection.h"
 #include "libobd/LogLevel.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,13 @@ using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::TraceCapture;
 using Row = ElmScript::Row;
+using VelomirTest::bytes;
+using VelomirTest::millisecondsSince;
+using VelomirTest::text;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::vector<unsigned char> bytes(const std::string &text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
-
-std::string text(const std::vector<unsigned char> &data)
-{
-    return std::string(data.begin(), data.end());
-}
 
 // The driver over a packet connection to the in-process simulator.
 class ElmScantoolTest : public testing::Test

@@ -1,5 +1,6 @@
 #include "libobd/ElmTransport.h"
 #include "libobd/LogLevel.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,11 @@
 #include <vector>
 
 using namespace std::string_literals;
+using VelomirTest::bytes;
+using VelomirTest::text;
 using VelomirTest::TraceCapture;
 
 namespace {
-
-std::vector<unsigned char> bytes(const std::string &text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
-
-std::string text(const std::vector<unsigned char> &data)
-{
-    return std::string(data.begin(), data.end());
-}
 
 // A connection that hands out queued packets at once and records what is written; reads wait for nothing.
 class FakeConnection : public Obd::IConnection

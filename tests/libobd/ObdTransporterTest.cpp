@@ -7,6 +7,7 @@
 #include "tests/support/DriverProxy.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/StubScantool.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,30 +21,22 @@
 using Bytes = std::vector<unsigned char>;
 using Obd::ObdTransporter;
 using Obd::Protocol;
+using VelomirTest::bytes;
 using VelomirTest::DriverProxy;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::StubScantool;
+using VelomirTest::text;
 using VelomirTest::TraceCapture;
 using Row = ElmScript::Row;
 
 namespace {
 
-Bytes chars(const std::string &text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
-std::string text(const Bytes &bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Reply text as the driver hands it over: blanks removed.
 Bytes replyText(std::string reply)
 {
     reply.erase(std::remove(reply.begin(), reply.end(), ' '), reply.end());
-    return chars(reply);
+    return bytes(reply);
 }
 
 // A driver that answers every exchange with one fixed reply text and notes each request, for the parsing seam
@@ -125,7 +118,7 @@ class HexToBytes : public testing::TestWithParam<HexCase>
 
 TEST_P(HexToBytes, PairsReadLikeAHexStream)
 {
-    EXPECT_EQ(Obd::hexToBytes(chars(GetParam().text)), GetParam().bytes);
+    EXPECT_EQ(Obd::hexToBytes(bytes(GetParam().text)), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +156,7 @@ TEST_F(TransporterTest, EmptyReplyIsNoData)
     EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_NO_DATA);
     EXPECT_TRUE(parameter.calls.empty());
     // A search announcement alone is no answer either.
-    scantool.reply = chars("SEARCHING...");
+    scantool.reply = bytes("SEARCHING...");
     EXPECT_EQ(ObdTransporter::execute(&proxy, &parameter), ObdTransporter::TR_NO_DATA);
 }
 

@@ -4,51 +4,23 @@
 #include "libobd/CThread.h"
 #include "libobd/PosixThread.h"
 #include "libobd/Sleep.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+using VelomirTest::millisecondsSince;
+using VelomirTest::virtualMemoryKiB;
+using VelomirTest::waitFor;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Waits for a flag that another thread sets, with a generous bound.
-bool waitFor(const std::function<bool()> &predicate)
-{
-    const Clock::time_point start = Clock::now();
-    while (!predicate()) {
-        if (millisecondsSince(start) > 10000)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-long virtualMemoryKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    }
-    return -1;
-}
 
 void doNothing(void *) { }
 

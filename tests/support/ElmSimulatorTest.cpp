@@ -1,4 +1,5 @@
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,15 @@
 
 using namespace std::string_literals;
 using Obd::IMessageBus;
+using VelomirTest::bytes;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
+using VelomirTest::millisecondsSince;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Row = ElmScript::Row;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::vector<unsigned char> bytes(const std::string &text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
 
 // Sends a command and collects what comes back until the prompt ends it or the link stays quiet for one bus
 // read (half a second).

@@ -1,6 +1,7 @@
 #include "hal/linux/BluetoothBus.h"
 #include "libobd/Connection.h"
 #include "libobd/LogLevel.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,12 @@
 
 using Obd::BluetoothBus;
 using Obd::IMessageBus;
+using VelomirTest::millisecondsSince;
+using VelomirTest::text;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string text(const std::vector<unsigned char> &data)
-{
-    return std::string(data.begin(), data.end());
-}
 
 bool descriptorOpen(int fd)
 {

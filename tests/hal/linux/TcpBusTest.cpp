@@ -2,6 +2,7 @@
 #include "libobd/Connection.h"
 #include "libobd/LogLevel.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,12 @@
 
 using Obd::IMessageBus;
 using Obd::TcpBus;
+using VelomirTest::millisecondsSince;
+using VelomirTest::text;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string text(const std::vector<unsigned char> &data)
-{
-    return std::string(data.begin(), data.end());
-}
 
 // A listening socket on 127.0.0.1 with an ephemeral port; the test plays the adapter on what it accepts.
 class Listener

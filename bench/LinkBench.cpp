@@ -1,22 +1,24 @@
-#include "hal/linux/TcpBus.h"
+#include "bench/TcpLink.h"
 #include "libobd/Connection.h"
 #include "libobd/ElmScantool.h"
 #include "tests/support/ElmSimulator.h"
+#include "tests/support/TestHelpers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <ctime>
 #include <memory>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+using VelomirBench::countSetUpTime;
+using VelomirBench::openTcpConnection;
+using VelomirTest::connectToLoopback;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 
@@ -38,18 +40,23 @@ std::unique_ptr<ElmSimulator> quietSimulator()
     return simulator;
 }
 
-int connectTo(unsigned short port)
+// One request and its answer over a plain blocking socket; false when the link is lost.
+bool rawExchange(int fd)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<struct sockaddr *>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
+    char buffer[256];
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return false;
+        if (buffer[n - 1] == '>')
+            return true;
     }
-    return fd;
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 double processCpuSeconds()
@@ -63,22 +70,15 @@ double processCpuSeconds()
 void BM_RawSocketPingPong(benchmark::State &state)
 {
     std::unique_ptr<ElmSimulator> simulator = quietSimulator();
-    const int fd = connectTo(simulator->listen());
+    const int fd = connectToLoopback(simulator->listen());
     if (fd < 0) {
         state.SkipWithError("cannot connect to the simulator");
         return;
     }
-    char buffer[256];
     for (auto _ : state) {
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        bool prompt = false;
-        while (!prompt) {
-            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                state.SkipWithError("link lost");
-                break;
-            }
-            prompt = buffer[n - 1] == '>';
+        if (!rawExchange(fd)) {
+            state.SkipWithError("link lost");
+            break;
         }
     }
     ::close(fd);
@@ -88,24 +88,21 @@ BENCHMARK(BM_RawSocketPingPong)->UseRealTime()->Repetitions(5)->ReportAggregates
 void BM_ConnectionRoundTrip(benchmark::State &state)
 {
     std::unique_ptr<ElmSimulator> simulator = quietSimulator();
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", simulator->listen());
-    Obd::Connection connection(bus);
-    connection.setTerminator('>');
-    if (connection.open(nullptr) != 0) {
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(simulator->listen());
+    if (!connection) {
         state.SkipWithError("cannot open the connection");
         return;
     }
     const std::vector<unsigned char> command(request.begin(), request.end());
     std::vector<unsigned char> packet;
     for (auto _ : state) {
-        connection.write(command);
-        if (connection.read(packet, 5000) != 0) {
+        connection->write(command);
+        if (connection->read(packet, 5000) != 0) {
             state.SkipWithError("no answer");
             break;
         }
     }
-    connection.close();
+    connection->close();
 }
 BENCHMARK(BM_ConnectionRoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -114,14 +111,12 @@ BENCHMARK(BM_ConnectionRoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregat
 void BM_TransactRoundTrip(benchmark::State &state)
 {
     std::unique_ptr<ElmSimulator> simulator = quietSimulator();
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", simulator->listen());
-    Obd::Connection connection(bus);
-    if (connection.open(nullptr) != 0) {
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(simulator->listen());
+    if (!connection) {
         state.SkipWithError("cannot open the connection");
         return;
     }
-    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(&connection));
+    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(connection.get()));
     const std::vector<unsigned char> command = { '0', '1', '0', '0' };
     std::vector<unsigned char> response;
     for (auto _ : state) {
@@ -131,7 +126,7 @@ void BM_TransactRoundTrip(benchmark::State &state)
         }
     }
     scantool.reset();
-    connection.close();
+    connection->close();
 }
 BENCHMARK(BM_TransactRoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -142,14 +137,12 @@ void BM_SetupTime(benchmark::State &state)
 {
     const double fixedWaitsMs = 250 + 250 + 50 + 50 + 50;
     ElmSimulator simulator;
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", simulator.listen());
-    Obd::Connection connection(bus);
-    if (connection.open(nullptr) != 0) {
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(simulator.listen());
+    if (!connection) {
         state.SkipWithError("cannot open the connection");
         return;
     }
-    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(&connection));
+    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(connection.get()));
     double totalMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -161,12 +154,9 @@ void BM_SetupTime(benchmark::State &state)
         }
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    const double meanMs = totalMs / static_cast<double>(state.iterations());
-    state.counters["setup_ms"] = meanMs;
-    state.counters["fixed_waits_ms"] = fixedWaitsMs;
-    state.counters["over_waits_percent"] = 100.0 * (meanMs - fixedWaitsMs) / fixedWaitsMs;
+    countSetUpTime(state, totalMs / static_cast<double>(state.iterations()), fixedWaitsMs);
     scantool.reset();
-    connection.close();
+    connection->close();
 }
 BENCHMARK(BM_SetupTime)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -183,42 +173,32 @@ void BM_InterleavedRoundTrips(benchmark::State &state)
     std::unique_ptr<ElmSimulator> rawPeer = quietSimulator();
     std::unique_ptr<ElmSimulator> connectionPeer = quietSimulator();
     std::unique_ptr<ElmSimulator> driverPeer = quietSimulator();
-    const int fd = connectTo(rawPeer->listen());
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", connectionPeer->listen());
-    Obd::Connection connection(bus);
-    connection.setTerminator('>');
-    Obd::TcpBus *driverBus = new Obd::TcpBus();
-    driverBus->init("127.0.0.1", driverPeer->listen());
-    Obd::Connection driverConnection(driverBus);
-    if (fd < 0 || connection.open(nullptr) != 0 || driverConnection.open(nullptr) != 0) {
+    const int fd = connectToLoopback(rawPeer->listen());
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(connectionPeer->listen());
+    std::unique_ptr<Obd::Connection> driverConnection = openTcpConnection(driverPeer->listen());
+    if (fd < 0 || !connection || !driverConnection) {
         state.SkipWithError("cannot connect to the simulators");
         return;
     }
-    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(&driverConnection));
+    std::unique_ptr<Obd::IScantool> scantool(Obd::ElmScantool::create(driverConnection.get()));
     const std::vector<unsigned char> command(request.begin(), request.end());
     const std::vector<unsigned char> obdRequest = { '0', '1', '0', '0' };
     std::vector<unsigned char> packet;
     std::vector<double> raw, viaConnection, viaDriver;
-    char buffer[256];
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        for (bool prompt = false; !prompt;) {
-            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-            prompt = n <= 0 || buffer[n - 1] == '>';
-        }
-        raw.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        rawExchange(fd);
+        raw.push_back(microsecondsSince(start));
 
         start = Clock::now();
-        connection.write(command);
-        connection.read(packet, 5000);
-        viaConnection.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        connection->write(command);
+        connection->read(packet, 5000);
+        viaConnection.push_back(microsecondsSince(start));
 
         start = Clock::now();
         scantool->transact(obdRequest, packet, 5000);
-        viaDriver.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        viaDriver.push_back(microsecondsSince(start));
     }
     const double rawUs = medianOf(raw);
     const double connectionUs = medianOf(viaConnection);
@@ -229,8 +209,8 @@ void BM_InterleavedRoundTrips(benchmark::State &state)
     state.counters["connection_over_raw"] = connectionUs / rawUs;
     state.counters["transact_over_connection_percent"] = 100.0 * (driverUs - connectionUs) / connectionUs;
     scantool.reset();
-    driverConnection.close();
-    connection.close();
+    driverConnection->close();
+    connection->close();
     ::close(fd);
 }
 BENCHMARK(BM_InterleavedRoundTrips)->UseRealTime()->Iterations(20000);
@@ -239,11 +219,8 @@ BENCHMARK(BM_InterleavedRoundTrips)->UseRealTime()->Iterations(20000);
 void BM_IdleConnectionCpu(benchmark::State &state)
 {
     std::unique_ptr<ElmSimulator> simulator = quietSimulator();
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", simulator->listen());
-    Obd::Connection connection(bus);
-    connection.setTerminator('>');
-    if (connection.open(nullptr) != 0) {
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(simulator->listen());
+    if (!connection) {
         state.SkipWithError("cannot open the connection");
         return;
     }
@@ -257,7 +234,7 @@ void BM_IdleConnectionCpu(benchmark::State &state)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     }
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
-    connection.close();
+    connection->close();
 }
 BENCHMARK(BM_IdleConnectionCpu)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,4 +1,4 @@
-#include "hal/linux/TcpBus.h"
+#include "bench/TcpLink.h"
 #include "libobd/Connection.h"
 #include "libobd/EcuResults.h"
 #include "libobd/ElmScantool.h"
@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+using VelomirBench::countSetUpTime;
+using VelomirBench::openTcpConnection;
 using VelomirTest::DriverProxy;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
@@ -187,14 +189,12 @@ void BM_ConnectAndSetUp(benchmark::State &state)
     for (ElmScript::Row &row : script.rows)
         row.times(0);
     ElmSimulator simulator(script);
-    Obd::TcpBus *bus = new Obd::TcpBus();
-    bus->init("127.0.0.1", simulator.listen());
-    Obd::Connection connection(bus);
-    if (connection.open(nullptr) != 0) {
+    std::unique_ptr<Obd::Connection> connection = openTcpConnection(simulator.listen());
+    if (!connection) {
         state.SkipWithError("cannot open the connection");
         return;
     }
-    std::unique_ptr<Obd::IScantool> driver(Obd::ElmScantool::create(&connection));
+    std::unique_ptr<Obd::IScantool> driver(Obd::ElmScantool::create(connection.get()));
     Obd::ObdProxy proxy;
     double totalMs = 0;
     double openMs = 0;
@@ -219,12 +219,10 @@ void BM_ConnectAndSetUp(benchmark::State &state)
         openMs += std::chrono::duration<double, std::milli>(end - opening).count();
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["setup_ms"] = totalMs / iterations;
+    countSetUpTime(state, totalMs / iterations, fixedWaitsMs);
     state.counters["open_ms"] = openMs / iterations;
-    state.counters["fixed_waits_ms"] = fixedWaitsMs;
-    state.counters["over_waits_percent"] = 100.0 * (totalMs / iterations - fixedWaitsMs) / fixedWaitsMs;
     driver.reset();
-    connection.close();
+    connection->close();
 }
 BENCHMARK(BM_ConnectAndSetUp)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

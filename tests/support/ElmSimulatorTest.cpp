@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -18,6 +16,7 @@
 using namespace std::string_literals;
 using Obd::IMessageBus;
 using VelomirTest::bytes;
+using VelomirTest::connectToLoopback;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::millisecondsSince;
@@ -278,20 +277,6 @@ TEST_F(SimulatorBusTest, RepliesCountOnceTheReaderComesBack)
 
 namespace {
 
-int connectTo(unsigned short port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<struct sockaddr *>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // What arrives until the prompt, the end of the link (reported through ended), or a quiet second.
 std::string tcpExchange(int fd, const std::string &command, int *ended = nullptr)
 {
@@ -322,7 +307,7 @@ TEST(SimulatorTcp, ServesOnLoopbackWithAnEphemeralPort)
     const unsigned short port = simulator.listen();
     ASSERT_NE(port, 0);
     EXPECT_EQ(simulator.port(), port);
-    const int fd = connectTo(port);
+    const int fd = connectToLoopback(port);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(tcpExchange(fd, "ATI"), "ATI\r\nELM327 v1.5\r\n\r\n>");
     EXPECT_EQ(tcpExchange(fd, "ATE0"), "ATE0\r\nOK\r\n\r\n>");
@@ -330,7 +315,7 @@ TEST(SimulatorTcp, ServesOnLoopbackWithAnEphemeralPort)
     ::close(fd);
 
     // The adapter stays powered between links: echo is still off for the next client.
-    const int again = connectTo(port);
+    const int again = connectToLoopback(port);
     ASSERT_GE(again, 0);
     EXPECT_EQ(tcpExchange(again, "ATI"), "ELM327 v1.5\r\n\r\n>");
     EXPECT_TRUE(simulator.waitForLinks(2));
@@ -355,7 +340,7 @@ TEST_P(SimulatorTcpEnd, LinkEndsAfterTheAnswer)
     ElmScript script;
     script.rows = { Row("0100").text("41 00").noPrompt().then(GetParam().action) };
     ElmSimulator simulator(script);
-    const int fd = connectTo(simulator.listen());
+    const int fd = connectToLoopback(simulator.listen());
     ASSERT_GE(fd, 0);
     int ended = -1;
     std::string answer = tcpExchange(fd, "0100", &ended);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace VelomirTest {
@@ -51,6 +55,21 @@ inline long virtualMemoryKiB()
         }
     }
     return -1;
+}
+
+// A blocking TCP socket connected to that port on 127.0.0.1; -1 when nothing listens there.
+inline int connectToLoopback(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace VelomirTest

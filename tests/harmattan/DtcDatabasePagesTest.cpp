@@ -76,23 +76,6 @@ QQuickItem *child(QObject *from, const QString &name)
     return qobject_cast<QQuickItem *>(QuickScene::find(from, name));
 }
 
-QQuickItem *listViewOf(QObject *page)
-{
-    const auto items = page->findChildren<QQuickItem *>();
-    for (QQuickItem *item : items) {
-        if (item->inherits("QQuickListView"))
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem *delegateAt(QQuickItem *list, int row)
-{
-    QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
-    return item;
-}
-
 // The code texts of the rows on screen, top to bottom. A list view applies model changes to its rows when it
 // next lays out, so this waits for that first.
 QStringList shownCodes(QQuickItem *list)
@@ -101,7 +84,7 @@ QStringList shownCodes(QQuickItem *list)
     QStringList codes;
     const qreal top = list->property("contentY").toReal();
     for (int row = 0; row < list->property("count").toInt(); ++row) {
-        QQuickItem *item = delegateAt(list, row);
+        QQuickItem *item = QuickScene::delegateAt(list, row);
         if (!item)
             continue;
         if (item->isVisible() && item->y() + item->height() > top && item->y() < top + list->height())
@@ -169,14 +152,14 @@ void DtcDatabasePagesTest::menuPageShowsPictureAndOpensBothPages()
     QVERIFY(app.scene.waitForPageStack());
     QQuickItem *search = app.currentPage();
     QCOMPARE(search->property("viewTitle").toString(), QStringLiteral("Search Trouble Codes"));
-    QTRY_COMPARE(listViewOf(search)->property("count").toInt(), 4277);
+    QTRY_COMPARE(QuickScene::listViewOf(search)->property("count").toInt(), 4277);
     app.back();
 
     app.scene.click(browseItem);
     QVERIFY(app.scene.waitForPageStack());
     QQuickItem *browse = app.currentPage();
     QCOMPARE(browse->property("viewTitle").toString(), QStringLiteral("Browse Trouble Codes"));
-    QTRY_COMPARE(listViewOf(browse)->property("count").toInt(), 4277);
+    QTRY_COMPARE(QuickScene::listViewOf(browse)->property("count").toInt(), 4277);
 }
 
 void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
@@ -185,7 +168,7 @@ void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
     QVERIFY(app.load());
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(page);
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QQuickItem *field = child(page, QStringLiteral("filterField"));
     QVERIFY(list);
     QVERIFY(field);
@@ -206,7 +189,7 @@ void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
     QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 15), Q_ARG(int, 2)));
     QTRY_VERIFY(shownCodes(list).contains(QStringLiteral("P00BC")));
     QTRY_VERIFY(shownCodes(list).contains(QStringLiteral("P00BF")));
-    QQuickItem *row = delegateAt(list, 12);
+    QQuickItem *row = QuickScene::delegateAt(list, 12);
     QVERIFY(row);
     QCOMPARE(row->property("dtc").toString(), QStringLiteral("P00BC"));
     QCOMPARE(row->property("description").toString(),
@@ -230,7 +213,7 @@ void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
     QTRY_COMPARE(list->property("count").toInt(), 28);
     QVERIFY(!shownCodes(list).isEmpty());
     for (int index = 0; index < list->property("count").toInt(); ++index) {
-        QQuickItem *item = delegateAt(list, index);
+        QQuickItem *item = QuickScene::delegateAt(list, index);
         if (item)
             QVERIFY2(
                     item->property("description").toString().contains(QLatin1String("charge air"), Qt::CaseInsensitive),
@@ -252,7 +235,7 @@ void DtcDatabasePagesTest::searchClearIconEmptiesTheField()
     QVERIFY(app.load());
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(page);
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QQuickItem *field = child(page, QStringLiteral("filterField"));
     QQuickItem *icon = child(page, QStringLiteral("filterIcon"));
     QVERIFY(icon);
@@ -278,7 +261,7 @@ void DtcDatabasePagesTest::browseButtonsShowTheirLetters()
     QVERIFY(app.load());
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(page);
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QVERIFY(list);
     QTRY_COMPARE(list->property("count").toInt(), 4277);
     QQuickItem *buttons[]
@@ -338,29 +321,29 @@ void DtcDatabasePagesTest::reopenedPagesShowTheFullList()
     QVERIFY(search);
     typeInto(app.scene, child(search, QStringLiteral("filterField")), QStringLiteral("misfire"));
     app.scene.click(child(search, QStringLiteral("descriptionButton")));
-    QTRY_VERIFY(listViewOf(search)->property("count").toInt() < 4277);
+    QTRY_VERIFY(QuickScene::listViewOf(search)->property("count").toInt() < 4277);
     app.back();
 
     search = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(search);
     QCOMPARE(child(search, QStringLiteral("filterField"))->property("text").toString(), QString());
     QVERIFY(child(search, QStringLiteral("codeButton"))->property("checked").toBool());
-    QTRY_COMPARE(listViewOf(search)->property("count").toInt(), 4277);
+    QTRY_COMPARE(QuickScene::listViewOf(search)->property("count").toInt(), 4277);
     QCOMPARE(search->property("listModelCount").toInt(), 4277);
-    QTRY_VERIFY(shownCodes(listViewOf(search)).value(0) == QLatin1String("B0001"));
+    QTRY_VERIFY(shownCodes(QuickScene::listViewOf(search)).value(0) == QLatin1String("B0001"));
     app.back();
 
     QQuickItem *browse = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(browse);
     app.scene.click(child(browse, QStringLiteral("bodyButton")));
     app.scene.click(child(browse, QStringLiteral("powertrainButton")));
-    QTRY_COMPARE(listViewOf(browse)->property("count").toInt(), 76 + 550);
+    QTRY_COMPARE(QuickScene::listViewOf(browse)->property("count").toInt(), 76 + 550);
     app.back();
 
     browse = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(browse);
     QVERIFY(child(browse, QStringLiteral("bodyButton"))->property("checked").toBool());
-    QTRY_COMPARE(listViewOf(browse)->property("count").toInt(), 4277);
+    QTRY_COMPARE(QuickScene::listViewOf(browse)->property("count").toInt(), 4277);
     QCOMPARE(browse->property("listModelCount").toInt(), 4277);
 }
 

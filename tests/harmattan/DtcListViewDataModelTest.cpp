@@ -21,23 +21,6 @@ void appendThree(DtcListViewDataModel &model)
                  QStringLiteral("Network"));
 }
 
-QQuickItem *listViewOf(QObject *page)
-{
-    const auto items = page->findChildren<QQuickItem *>();
-    for (QQuickItem *item : items) {
-        if (item->inherits("QQuickListView"))
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem *delegateAt(QQuickItem *list, int row)
-{
-    QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
-    return item;
-}
-
 } // namespace
 
 class DtcListViewDataModelTest : public QObject
@@ -214,7 +197,7 @@ void DtcListViewDataModelTest::listViewShowsRowsAppendedAfterItWasCreated()
     QVERIFY(scene.load());
     QObject *page = scene.loadView(QStringLiteral("DtcListTestPage.qml"));
     QVERIFY(page);
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QObject *countText = QuickScene::find(page, QStringLiteral("countText"));
     QVERIFY(list);
     QVERIFY(countText);
@@ -225,7 +208,7 @@ void DtcListViewDataModelTest::listViewShowsRowsAppendedAfterItWasCreated()
     QTRY_COMPARE(list->property("count").toInt(), 3);
     QCOMPARE(countText->property("text").toString(), QStringLiteral("3"));
     QQuickItem *row = nullptr;
-    QTRY_VERIFY((row = delegateAt(list, 2)));
+    QTRY_VERIFY((row = QuickScene::delegateAt(list, 2)));
     QCOMPARE(row->property("dtc").toString(), QStringLiteral("U0100"));
     QCOMPARE(row->property("description").toString(), QStringLiteral("Lost Communication With ECM/PCM \"A\""));
     QCOMPARE(row->property("component").toString(), QStringLiteral("Network"));
@@ -238,7 +221,7 @@ void DtcListViewDataModelTest::listViewShowsRowsAppendedAfterItWasCreated()
     model.append(QStringLiteral("P2000"), QStringLiteral("NOx Trap Efficiency Below Threshold (Bank 1)"),
                  QStringLiteral("Powertrain"));
     QTRY_COMPARE(list->property("count").toInt(), 1);
-    QTRY_VERIFY((row = delegateAt(list, 0)));
+    QTRY_VERIFY((row = QuickScene::delegateAt(list, 0)));
     QCOMPARE(row->property("dtc").toString(), QStringLiteral("P2000"));
 }
 

@@ -49,19 +49,6 @@ const Rows ECU_ROWS = {
     { "Description", "Engine Control Module" },
 };
 
-// The text item below `from` that shows exactly `text`.
-QQuickItem *textShowing(QQuickItem *from, const QString &text)
-{
-    if (from->inherits("QQuickText") && from->property("text").toString() == text)
-        return from;
-    const QList<QQuickItem *> children = from->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = textShowing(child, text))
-            return found;
-    }
-    return nullptr;
-}
-
 // The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
 struct Application
 {
@@ -125,7 +112,7 @@ bool showsRows(QQuickItem *page, const Rows &rows)
 {
     for (const QStringList &row : rows) {
         for (const QString &text : row) {
-            QQuickItem *shown = textShowing(page, text);
+            QQuickItem *shown = QuickScene::textShowing(page, text);
             if (shown == nullptr || !shown->isVisible())
                 return false;
         }
@@ -136,8 +123,8 @@ bool showsRows(QQuickItem *page, const Rows &rows)
 bool showsEmptyState(QQuickItem *page, const QString &hint)
 {
     QQuickItem *empty = Application::child(page, "emptyState");
-    QQuickItem *hintText = textShowing(page, hint);
-    QQuickItem *noData = textShowing(page, QStringLiteral("No data available."));
+    QQuickItem *hintText = QuickScene::textShowing(page, hint);
+    QQuickItem *noData = QuickScene::textShowing(page, QStringLiteral("No data available."));
     return empty && empty->isVisible() && hintText && hintText->isVisible() && noData && noData->isVisible();
 }
 
@@ -255,7 +242,7 @@ void InformationPagesTest::pageOpenedBeforeConnectingFillsIn()
     QCOMPARE(page->property("connectionStatus").toInt(), 0);
     QTRY_VERIFY(showsEmptyState(page, hint));
     QCOMPARE(page->property("listModelCount").toInt(), 0);
-    QVERIFY(!textShowing(page, rows.first().at(1)));
+    QVERIFY(!QuickScene::textShowing(page, rows.first().at(1)));
 }
 
 void InformationPagesTest::deviceTextsAreShownAsPlainText()
@@ -277,7 +264,7 @@ void InformationPagesTest::deviceTextsAreShownAsPlainText()
     QQuickItem *scantool = app.select("scantoolSelection");
     QVERIFY(scantool);
     QQuickItem *description = nullptr;
-    QTRY_VERIFY((description = textShowing(scantool, QStringLiteral("<font color=red OBD &amp; Co"))));
+    QTRY_VERIFY((description = QuickScene::textShowing(scantool, QStringLiteral("<font color=red OBD &amp; Co"))));
     QCOMPARE(description->property("textFormat").toInt(), plainText);
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("information-scantool-markup")).isEmpty());
     QVERIFY(app.back());
@@ -285,7 +272,7 @@ void InformationPagesTest::deviceTextsAreShownAsPlainText()
     QQuickItem *ecu = app.select("ecuSelection");
     QVERIFY(ecu);
     QQuickItem *name = nullptr;
-    QTRY_VERIFY((name = textShowing(ecu, QStringLiteral("<b>X"))));
+    QTRY_VERIFY((name = QuickScene::textShowing(ecu, QStringLiteral("<b>X"))));
     QCOMPARE(name->property("textFormat").toInt(), plainText);
 }
 

@@ -120,6 +120,38 @@ QObject *QuickScene::find(QObject *from, const QString &objectName)
     return nullptr;
 }
 
+QQuickItem *QuickScene::listViewOf(QObject *from)
+{
+    const QList<QQuickItem *> items = from->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->inherits("QQuickListView")) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem *QuickScene::delegateAt(QQuickItem *list, int row)
+{
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    return item;
+}
+
+QQuickItem *QuickScene::textShowing(QQuickItem *from, const QString &text)
+{
+    if (from->inherits("QQuickText") && from->property("text").toString() == text) {
+        return from;
+    }
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = textShowing(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 QObject *QuickScene::find(const QString &objectName) const
 {
     return find(root(), objectName);

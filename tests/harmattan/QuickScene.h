@@ -58,6 +58,12 @@ public:
     QObject *find(const QString &objectName) const;
     QQuickItem *findItem(const QString &objectName) const;
     static QObject *find(QObject *from, const QString &objectName);
+    // The first list view among the object's children, searched through object children.
+    static QQuickItem *listViewOf(QObject *from);
+    // The delegate of a list row; null while the list has not laid that row out.
+    static QQuickItem *delegateAt(QQuickItem *list, int row);
+    // The text item, the given one or one of its visual descendants, that shows exactly that text.
+    static QQuickItem *textShowing(QQuickItem *from, const QString &text);
 
     // Calls the shell's loadView the way the navigation model does and waits until the page has slid in (the
     // stack takes no input while it moves). The page, or null.

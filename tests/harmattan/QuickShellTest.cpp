@@ -39,17 +39,6 @@ std::unique_ptr<QStandardItemModel> mainRows()
     return model;
 }
 
-QQuickItem *listViewOf(QObject *page)
-{
-    const auto items = page->findChildren<QQuickItem *>();
-    for (QQuickItem *item : items) {
-        if (item->inherits("QQuickListView")) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 QQuickItem *pageStackOf(QuickScene &scene)
 {
     return qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
@@ -116,7 +105,7 @@ void QuickShellTest::rowsPublishedAfterLoadAppear()
 {
     QuickScene scene;
     QVERIFY(scene.load());
-    QQuickItem *list = listViewOf(scene.find(QStringLiteral("mainView")));
+    QQuickItem *list = QuickScene::listViewOf(scene.find(QStringLiteral("mainView")));
     QVERIFY(list);
     QCOMPARE(list->property("count").toInt(), 0);
 
@@ -303,10 +292,9 @@ void QuickShellTest::rowClickEmitsItsIndex()
     scene.setContextProperty(QStringLiteral("mainViewDataModel"), rows.get());
     QVERIFY(scene.load());
     QObject *mainView = scene.find(QStringLiteral("mainView"));
-    QQuickItem *list = listViewOf(mainView);
+    QQuickItem *list = QuickScene::listViewOf(mainView);
     QTRY_COMPARE(list->property("count").toInt(), 4);
-    QQuickItem *delegate = nullptr;
-    QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row)));
+    QQuickItem *delegate = QuickScene::delegateAt(list, row);
     QVERIFY(delegate);
     QSignalSpy clicked(mainView, SIGNAL(clicked(int)));
 
@@ -323,7 +311,7 @@ void QuickShellTest::idleMainPageDrawsNoFrames()
     scene.setContextProperty(QStringLiteral("mainViewDataModel"), rows.get());
     QVERIFY(scene.load());
     QObject *mainView = scene.find(QStringLiteral("mainView"));
-    QTRY_COMPARE(listViewOf(mainView)->property("count").toInt(), 4);
+    QTRY_COMPARE(QuickScene::listViewOf(mainView)->property("count").toInt(), 4);
     QSignalSpy frames(scene.view(), &QQuickWindow::frameSwapped);
     // The frame that shows the rows may still be due.
     frames.wait(500);
@@ -348,7 +336,7 @@ void QuickShellTest::screenshotsOfMainPage()
     QObject *mainView = scene.find(QStringLiteral("mainView"));
     QQuickItem *lamp = qobject_cast<QQuickItem *>(QuickScene::find(mainView, QStringLiteral("connectionLamp")));
     QVERIFY(lamp);
-    QTRY_COMPARE(listViewOf(mainView)->property("count").toInt(), 4);
+    QTRY_COMPARE(QuickScene::listViewOf(mainView)->property("count").toInt(), 4);
 
     QImage grab = scene.view()->grabWindow();
     QVERIFY(!scene.saveScreenshot(QStringLiteral("main-disconnected")).isEmpty());

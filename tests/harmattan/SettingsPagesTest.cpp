@@ -37,37 +37,12 @@ namespace {
 const QString FIRST = QStringLiteral("00:1D:A5:68:98:8B");
 const QString SECOND = QStringLiteral("00:0D:18:3A:67:89");
 
-QQuickItem *listViewOf(QObject *page)
-{
-    const auto items = page->findChildren<QQuickItem *>();
-    for (QQuickItem *item : items) {
-        if (item->inherits("QQuickListView"))
-            return item;
-    }
-    return nullptr;
-}
-
 // The delegate of a list row, once the list has laid it out.
 QQuickItem *rowOf(QQuickItem *list, int index)
 {
     QQuickItem *row = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        return QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index))
-                && row != nullptr;
-    });
+    const bool shown = QTest::qWaitFor([&] { return (row = QuickScene::delegateAt(list, index)) != nullptr; });
     return shown ? row : nullptr;
-}
-
-// The text item below `from` that shows exactly `text`.
-QQuickItem *textShowing(QQuickItem *from, const QString &text)
-{
-    if (from->inherits("QQuickText") && from->property("text").toString() == text)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = textShowing(child, text))
-            return found;
-    }
-    return nullptr;
 }
 
 // The application's objects behind the two pages, wired as the controller wires them, over a fake adapter.
@@ -316,7 +291,7 @@ void SettingsPagesTest::searchPickAndReturn()
     app.discovery->discover(QStringLiteral("OBDII"), FIRST);
     app.discovery->discover(QStringLiteral("Scan Adapter Two"), SECOND);
     app.discovery->discover(QStringLiteral("Phone"), QStringLiteral("AA:BB:CC:DD:EE:FF"));
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QTRY_COMPARE(list->property("count").toInt(), 3);
     QVERIFY(!child(page, "emptyState")->isVisible());
     QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-searching")).isEmpty());
@@ -329,8 +304,8 @@ void SettingsPagesTest::searchPickAndReturn()
 
     QQuickItem *row = rowOf(list, 1);
     QVERIFY(row);
-    QVERIFY(textShowing(row, QStringLiteral("Scan Adapter Two")));
-    QVERIFY(textShowing(row, SECOND));
+    QVERIFY(QuickScene::textShowing(row, QStringLiteral("Scan Adapter Two")));
+    QVERIFY(QuickScene::textShowing(row, SECOND));
     scene.click(row);
 
     QTRY_VERIFY(page.isNull());
@@ -353,8 +328,8 @@ void SettingsPagesTest::emptySearchOffersSearchAgain()
 
     app.discovery->finish();
     QVERIFY(emptyState->isVisible());
-    QVERIFY(textShowing(emptyState, QStringLiteral("No devices found.")));
-    QVERIFY(textShowing(emptyState, QStringLiteral("Make sure the scantool is property attached.")));
+    QVERIFY(QuickScene::textShowing(emptyState, QStringLiteral("No devices found.")));
+    QVERIFY(QuickScene::textShowing(emptyState, QStringLiteral("Make sure the scantool is property attached.")));
     QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-empty")).isEmpty());
 
     scene.click(child(page, "searchAgainButton"));
@@ -409,7 +384,7 @@ void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
     QVERIFY(!child(page, "emptyState")->isVisible());
     QQuickItem *footer = child(page, "retryFooter");
     QVERIFY(footer->isVisible());
-    QCOMPARE(listViewOf(page)->property("count").toInt(), 1);
+    QCOMPARE(QuickScene::listViewOf(page)->property("count").toInt(), 1);
     // The last row stays clear of the footer.
     QQuickItem *list = child(page, "deviceList");
     QCOMPARE(list->mapToScene(QPointF(0, list->height())).y(), footer->mapToScene(QPointF(0, 0)).y());
@@ -418,7 +393,7 @@ void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
     scene.click(child(page, "footerSearchAgainButton"));
     QCOMPARE(app.discovery->startCalls, 2);
     QVERIFY(!footer->isVisible());
-    QCOMPARE(listViewOf(page)->property("count").toInt(), 0);
+    QCOMPARE(QuickScene::listViewOf(page)->property("count").toInt(), 0);
 }
 
 void SettingsPagesTest::deviceNamesAreShownAsPlainText()
@@ -439,16 +414,16 @@ void SettingsPagesTest::deviceNamesAreShownAsPlainText()
     app.discovery->discover(bold, SECOND);
     app.discovery->discover(image, QStringLiteral("AA:BB:CC:DD:EE:FF"));
     app.discovery->finish();
-    QQuickItem *list = listViewOf(page);
+    QQuickItem *list = QuickScene::listViewOf(page);
     QTRY_COMPARE(list->property("count").toInt(), 3);
     QQuickItem *rows[3] = {};
     for (int i = 0; i < 3; ++i) {
         rows[i] = rowOf(list, i);
         QVERIFY(rows[i]);
     }
-    const qreal plainWidth = textShowing(rows[0], plain)->implicitWidth();
-    QVERIFY(textShowing(rows[1], bold)->implicitWidth() > plainWidth * 1.5);
-    QVERIFY(textShowing(rows[2], image)->implicitWidth() > plainWidth * 3);
+    const qreal plainWidth = QuickScene::textShowing(rows[0], plain)->implicitWidth();
+    QVERIFY(QuickScene::textShowing(rows[1], bold)->implicitWidth() > plainWidth * 1.5);
+    QVERIFY(QuickScene::textShowing(rows[2], image)->implicitWidth() > plainWidth * 3);
 
     scene.click(rows[1]);
     QTRY_VERIFY(page.isNull());

@@ -28,19 +28,6 @@ QQuickItem *descendantOfType(QQuickItem *from, const char *className)
     return nullptr;
 }
 
-QQuickItem *textShowing(QQuickItem *from, const QString &text)
-{
-    for (QQuickItem *item : from->childItems()) {
-        if (item->inherits("QQuickText") && item->property("text").toString() == text) {
-            return item;
-        }
-        if (QQuickItem *found = textShowing(item, text)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 QColor colourOf(QObject *item)
 {
     return item->property("color").value<QColor>();
@@ -175,8 +162,8 @@ void SharedComponentsTest::informationRowPressedLook()
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = child(page, QStringLiteral("infoRow0"))));
     QQuickItem *pressedBackground = descendantOfType(row, "QQuickBorderImage");
-    QQuickItem *title = textShowing(row, QStringLiteral("Scantool"));
-    QQuickItem *subTitle = textShowing(row, QStringLiteral("ELM327 v1.5"));
+    QQuickItem *title = QuickScene::textShowing(row, QStringLiteral("Scantool"));
+    QQuickItem *subTitle = QuickScene::textShowing(row, QStringLiteral("ELM327 v1.5"));
     QVERIFY(pressedBackground);
     QVERIFY(title);
     QVERIFY(subTitle);

@@ -104,23 +104,11 @@ struct Application
 
     bool dialogShown() const { return scene.find(QStringLiteral("queryDialog"))->property("status").toInt() == OPEN; }
 
-    static QQuickItem *listViewOf(QObject *page)
-    {
-        const auto items = page->findChildren<QQuickItem *>();
-        for (QQuickItem *child : items) {
-            if (child->inherits("QQuickListView"))
-                return child;
-        }
-        return nullptr;
-    }
-
     static QQuickItem *rowOf(QObject *page, int row)
     {
-        QQuickItem *list = listViewOf(page);
+        QQuickItem *list = QuickScene::listViewOf(page);
         QQuickTest::qWaitForPolish(list->window());
-        QQuickItem *delegate = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
-        return delegate;
+        return QuickScene::delegateAt(list, row);
     }
 
     static QString subTitle(QQuickItem *selection) { return selection->property("subTitle").toString(); }
@@ -204,7 +192,7 @@ void TroubleCodePagesTest::codeListsShowTheirRowsInAListView()
     QCOMPARE(stored->objectName(), QStringLiteral("storedDtcView"));
     QCOMPARE(stored->property("viewTitle").toString(), QStringLiteral("Confirmed DTCs"));
     QCOMPARE(stored->property("listModelCount").toInt(), 3);
-    QCOMPARE(Application::listViewOf(stored)->property("count").toInt(), 3);
+    QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 3);
     const struct
     {
         const char *code;
@@ -229,7 +217,7 @@ void TroubleCodePagesTest::codeListsShowTheirRowsInAListView()
     QQuickItem *pending = app.openBy(child(troubleCodes, "pendingSelection"));
     QVERIFY(pending);
     QCOMPARE(pending->property("viewTitle").toString(), QStringLiteral("Pending DTCs"));
-    QCOMPARE(Application::listViewOf(pending)->property("count").toInt(), 1);
+    QCOMPARE(QuickScene::listViewOf(pending)->property("count").toInt(), 1);
     QCOMPARE(Application::rowOf(pending, 0)->property("dtc").toString(), QStringLiteral("P0171"));
     QCOMPARE(Application::rowOf(pending, 0)->property("description").toString(),
              QStringLiteral("System Too Lean Bank 1"));
@@ -326,7 +314,7 @@ void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
     QQuickItem *none = child(stored, "noCodesText");
     QVERIFY(none->isVisible());
     QCOMPARE(none->property("text").toString(), QStringLiteral("No\nConfirmed DTCs\nReported"));
-    QCOMPARE(Application::listViewOf(stored)->property("count").toInt(), 0);
+    QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 0);
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-none")).isEmpty());
     QCOMPARE(app.simulator.links(), std::size_t(0));
 }

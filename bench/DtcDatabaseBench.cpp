@@ -1,8 +1,9 @@
+#include "bench/OffscreenApplication.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "harmattan/viewmodel/DtcTableList.h"
+#include "tests/harmattan/FakeDtcSearchPage.h"
 
 #include <QAbstractItemModel>
-#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,35 +14,14 @@
 #include <memory>
 
 using Harmattan::DtcSearchViewModel;
+using VelomirTest::FakeDtcSearchPage;
 
 namespace {
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_dtc_database";
-    static char *argv[] = { name, nullptr };
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QUICK_BACKEND", "software");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    VelomirBench::ensureOffscreenApplication("bench_dtc_database");
 }
-
-// The search page as its view model sees it.
-class SearchPage : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int listModelCount MEMBER listModelCount)
-
-public:
-    int listModelCount = 0;
-
-signals:
-    void filterChanged(const QString &filter);
-    void fieldChanged(int field);
-};
 
 // One keystroke turns the field's text from one text into the other; the next keystroke turns it back (typing
 // a character, then deleting it). Arguments: field (0 code, 1 description, 2 system), the keystroke pair.
@@ -74,7 +54,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     ensureApplication();
     const Keystroke &keystroke = keystrokes[state.range(0)];
     DtcSearchViewModel viewModel;
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
     emit page.fieldChanged(keystroke.field);
     emit page.filterChanged(QString::fromLatin1(keystroke.before));
@@ -124,7 +104,7 @@ ListView {
         return;
     }
     qobject_cast<QQuickItem *>(list.get())->setParentItem(view.contentItem());
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
     QMetaObject::invokeMethod(list.get(), "forceLayout");
     auto *content = qvariant_cast<QQuickItem *>(list->property("contentItem"));
@@ -157,7 +137,7 @@ void BM_OpenDatabaseListPage(benchmark::State &state)
     ensureApplication();
     DtcSearchViewModel viewModel;
     for (auto _ : state) {
-        auto page = std::make_unique<SearchPage>();
+        auto page = std::make_unique<FakeDtcSearchPage>();
         viewModel.setView(page.get());
         benchmark::DoNotOptimize(page->listModelCount);
         state.PauseTiming();
@@ -180,5 +160,3 @@ void BM_TableRows(benchmark::State &state)
 BENCHMARK(BM_TableRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
-
-#include "DtcDatabaseBench.moc"

@@ -1,7 +1,7 @@
+#include "bench/OffscreenApplication.h"
 #include "harmattan/MeterGauge.h"
 #include "harmattan/SvgPixmapCache.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -16,14 +16,7 @@ namespace {
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_gauge_paint";
-    static char *argv[] = { name, nullptr };
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    VelomirBench::ensureOffscreenApplication("bench_gauge_paint");
 }
 
 std::unique_ptr<MeterGauge> dashboardRpmGauge()

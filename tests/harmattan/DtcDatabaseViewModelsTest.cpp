@@ -4,6 +4,7 @@
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "libobd/DtcReader.h"
+#include "tests/harmattan/FakeDtcSearchPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -20,23 +21,11 @@ using Harmattan::DtcDatabaseViewModel;
 using Harmattan::DtcSearchViewModel;
 using Harmattan::NavigationModel;
 using Obd::DtcListViewDataModel;
+using VelomirTest::FakeDtcSearchPage;
 
 namespace {
 
-// The pages as their view models see them: declared properties and signals, no QML.
-class SearchPage : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int listModelCount MEMBER listModelCount)
-
-public:
-    int listModelCount = 0;
-
-signals:
-    void filterChanged(const QString &filter);
-    void fieldChanged(int field);
-};
-
+// The other pages as their view models see them: declared properties and signals, no QML.
 class BrowsePage : public QObject
 {
     Q_OBJECT
@@ -76,7 +65,7 @@ public:
         files.append(file.toString());
         QObject *page = nullptr;
         if (file.toString() == QLatin1String("DtcSearchView.qml"))
-            page = new SearchPage;
+            page = new FakeDtcSearchPage;
         else if (file.toString() == QLatin1String("DtcBrowseView.qml"))
             page = new BrowsePage;
         else
@@ -159,7 +148,7 @@ void DtcDatabaseViewModelsTest::searchFirstShowListsTheWholeTableInOrder()
     DtcSearchViewModel viewModel;
     QAbstractItemModelTester tester(viewModel.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(viewModel.listModel()->rowCount(), 0);
-    SearchPage page;
+    FakeDtcSearchPage page;
 
     viewModel.setView(&page);
 
@@ -183,7 +172,7 @@ void DtcDatabaseViewModelsTest::searchFirstShowListsTheWholeTableInOrder()
 void DtcDatabaseViewModelsTest::searchRowsCarryUtf8Descriptions()
 {
     DtcSearchViewModel viewModel;
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
     QAbstractItemModel &list = *viewModel.listModel();
 
@@ -233,7 +222,7 @@ void DtcDatabaseViewModelsTest::searchFilters()
     QFETCH(int, expectedCount);
     DtcSearchViewModel viewModel;
     QAbstractItemModelTester tester(viewModel.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
 
     emit page.fieldChanged(field);
@@ -254,7 +243,7 @@ void DtcDatabaseViewModelsTest::searchFilters()
 void DtcDatabaseViewModelsTest::searchFieldChangeKeepsTheText()
 {
     DtcSearchViewModel viewModel;
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
     const QStringList withCatalyst = tableCodesWhere([](const TableRow &row) {
         return row.description.contains(QLatin1String("catalyst"), Qt::CaseInsensitive);
@@ -279,7 +268,7 @@ void DtcDatabaseViewModelsTest::searchFieldChangeKeepsTheText()
 void DtcDatabaseViewModelsTest::searchClearedTextShowsEveryCode()
 {
     DtcSearchViewModel viewModel;
-    SearchPage page;
+    FakeDtcSearchPage page;
     viewModel.setView(&page);
 
     emit page.filterChanged(QStringLiteral("p0"));
@@ -296,7 +285,7 @@ void DtcDatabaseViewModelsTest::searchReopenedPageMatchesItsEmptyField()
 {
     DtcSearchViewModel viewModel;
     QAbstractItemModelTester tester(viewModel.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    auto first = std::make_unique<SearchPage>();
+    auto first = std::make_unique<FakeDtcSearchPage>();
     viewModel.setView(first.get());
     emit first->fieldChanged(1);
     emit first->filterChanged(QStringLiteral("misfire"));
@@ -305,7 +294,7 @@ void DtcDatabaseViewModelsTest::searchReopenedPageMatchesItsEmptyField()
     first.reset();
 
     // The new page's field is empty with "Code" selected: it lists every code, each once.
-    SearchPage second;
+    FakeDtcSearchPage second;
     viewModel.setView(&second);
     QCOMPARE(second.listModelCount, 4277);
     const QStringList codes = codesOf(*viewModel.listModel());
@@ -321,7 +310,7 @@ void DtcDatabaseViewModelsTest::searchClosedPageEmptiesTheList()
 {
     DtcSearchViewModel viewModel;
     QSignalSpy reset(viewModel.listModel(), &QAbstractItemModel::modelReset);
-    auto page = std::make_unique<SearchPage>();
+    auto page = std::make_unique<FakeDtcSearchPage>();
     viewModel.setView(page.get());
     QCOMPARE(reset.count(), 1);
     QCOMPARE(viewModel.listModel()->rowCount(), 4277);
@@ -336,10 +325,10 @@ void DtcDatabaseViewModelsTest::searchClosedPageEmptiesTheList()
 void DtcDatabaseViewModelsTest::searchPageOpenedRightAfterTheLastOneWentKeepsItsList()
 {
     DtcSearchViewModel viewModel;
-    auto first = std::make_unique<SearchPage>();
+    auto first = std::make_unique<FakeDtcSearchPage>();
     viewModel.setView(first.get());
     first.reset();
-    SearchPage second;
+    FakeDtcSearchPage second;
     viewModel.setView(&second);
     QSignalSpy reset(viewModel.listModel(), &QAbstractItemModel::modelReset);
 
@@ -355,8 +344,8 @@ void DtcDatabaseViewModelsTest::searchPageOpenedRightAfterTheLastOneWentKeepsIts
 void DtcDatabaseViewModelsTest::searchFollowsOnlyTheNewestPage()
 {
     DtcSearchViewModel viewModel;
-    auto older = std::make_unique<SearchPage>();
-    SearchPage newer;
+    auto older = std::make_unique<FakeDtcSearchPage>();
+    FakeDtcSearchPage newer;
     viewModel.setView(older.get());
     viewModel.setView(&newer);
 
@@ -477,7 +466,7 @@ void DtcDatabaseViewModelsTest::menuShowsPictureAndOpensSearchAndBrowse()
 
     emit page->showSearchView();
     QCOMPARE(root.files.last(), QStringLiteral("DtcSearchView.qml"));
-    auto *searchPage = root.findChild<SearchPage *>();
+    auto *searchPage = root.findChild<FakeDtcSearchPage *>();
     QVERIFY(searchPage);
     QCOMPARE(searchPage->listModelCount, 4277);
 

@@ -3,6 +3,7 @@
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/DtcDataModel.h"
 #include "harmattan/DtcListViewDataModel.h"
+#include "harmattan/viewmodel/PageLists.h"
 
 #include <QList>
 #include <QQmlContext>
@@ -83,16 +84,7 @@ void DtcCodeListViewModel::onViewDestroyed(QObject *page)
     if (page != m_view)
         return;
     m_view = nullptr;
-    // The page's list view outlives this signal by a moment (its items are deleted after it) and may be
-    // creating a row just then; so the rows go once the page's items are gone, unless a new page has taken the
-    // list meanwhile.
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_view)
-                    m_listModel->reset();
-            },
-            Qt::QueuedConnection);
+    PageLists::emptyOncePageIsGone(this, &m_view, [this] { m_listModel->reset(); });
 }
 
 void DtcCodeListViewModel::onCodesUpdated(bool success)

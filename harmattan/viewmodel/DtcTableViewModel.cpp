@@ -2,6 +2,7 @@
 
 #include "harmattan/DtcListViewDataModel.h"
 #include "harmattan/viewmodel/DtcTableList.h"
+#include "harmattan/viewmodel/PageLists.h"
 
 #include <QQmlContext>
 #include <QSortFilterProxyModel>
@@ -57,16 +58,7 @@ void DtcTableViewModel::onViewDestroyed(QObject *page)
     if (page != m_view)
         return;
     m_view = nullptr;
-    // The page's list view outlives this signal by a moment (its items are deleted after it) and may be
-    // creating a row just then; emptying the model under it would make it cancel a row that no longer exists.
-    // So the rows go once the page's items are gone, unless a new page has taken the list meanwhile.
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_view)
-                    m_sourceList->reset();
-            },
-            Qt::QueuedConnection);
+    PageLists::emptyOncePageIsGone(this, &m_view, [this] { m_sourceList->reset(); });
 }
 
 void DtcTableViewModel::onProxyDataChanged()

@@ -2,6 +2,7 @@
 
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
+#include "harmattan/viewmodel/PageLists.h"
 #include "libobd/IObdProxy.h"
 
 #include <QQmlContext>
@@ -68,16 +69,7 @@ void InformationListViewModel::onViewDestroyed(QObject *page)
     if (page != m_view)
         return;
     m_view = nullptr;
-    // The page's list view outlives this signal by a moment (its items are deleted after it) and may be
-    // creating a row just then; emptying the model under it would make it cancel a row that no longer exists.
-    // So the rows go once the page's items are gone, unless a new page has taken the list meanwhile.
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_view == nullptr)
-                    m_listModel->reset();
-            },
-            Qt::QueuedConnection);
+    PageLists::emptyOncePageIsGone(this, &m_view, [this] { m_listModel->reset(); });
 }
 
 void InformationListViewModel::setPageProperty(const char *name, const QVariant &value)

@@ -1,8 +1,7 @@
 #include "libobd/parameters/SupportedVehicleInfos.h"
 
+#include "libobd/SupportBitmap.h"
 #include "libobd/TrLog.h"
-
-#include <cstdint>
 
 namespace Obd {
 
@@ -47,15 +46,7 @@ bool SupportedVehicleInfos::decodeResponse(unsigned int ecuId, const std::vector
     }
     // ... A        B        C        D
     //     10000000 00000000 00000000 00000001   positions 1 and 32
-    const std::size_t a = expected - 4;
-    const std::uint32_t bits = (std::uint32_t(response[a]) << 24) | (std::uint32_t(response[a + 1]) << 16)
-            | (std::uint32_t(response[a + 2]) << 8) | std::uint32_t(response[a + 3]);
-    std::vector<unsigned char> positions;
-    for (unsigned p = 1; p <= 32; ++p) {
-        if (bits & (std::uint32_t(1) << (32 - p)))
-            positions.push_back(static_cast<unsigned char>(p));
-    }
-    infoTypes_.store(ecuId, positions);
+    infoTypes_.store(ecuId, supportedPositions(response.data() + (expected - 4)));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "libobd/powertrain/SupportedPids.h"
 
-#include <cstdint>
+#include "libobd/SupportBitmap.h"
 
 namespace Obd {
 
@@ -38,17 +38,7 @@ bool SupportedPids::decodeData(unsigned int ecuId, const std::vector<unsigned ch
 {
     if (data.size() != 4)
         return false;
-    // A        B        C        D
-    // 10111110 00011111 10101000 00010011
-    // ^ base + 1                        ^ base + 32
-    const std::uint32_t bits = (std::uint32_t(data[0]) << 24) | (std::uint32_t(data[1]) << 16)
-            | (std::uint32_t(data[2]) << 8) | std::uint32_t(data[3]);
-    std::vector<unsigned char> offsets;
-    for (unsigned n = 1; n <= 32; ++n) {
-        if (bits & (std::uint32_t(1) << (32 - n)))
-            offsets.push_back(static_cast<unsigned char>(n));
-    }
-    supported_.store(ecuId, offsets);
+    supported_.store(ecuId, supportedPositions(data.data()));
     return true;
 }
 

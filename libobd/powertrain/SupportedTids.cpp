@@ -1,8 +1,7 @@
 #include "libobd/powertrain/SupportedTids.h"
 
 #include "libobd/OxygenSensorMask.h"
-
-#include <cstdint>
+#include "libobd/SupportBitmap.h"
 
 namespace Obd {
 
@@ -53,14 +52,7 @@ bool SupportedTids::decodeResponse(unsigned int ecuId, const std::vector<unsigne
     // 45 base bit A B C D
     if (response.size() != 7)
         return false;
-    const std::uint32_t bits = (std::uint32_t(response[3]) << 24) | (std::uint32_t(response[4]) << 16)
-            | (std::uint32_t(response[5]) << 8) | std::uint32_t(response[6]);
-    std::vector<unsigned char> positions;
-    for (unsigned n = 1; n <= 32; ++n) {
-        if (bits & (std::uint32_t(1) << (32 - n)))
-            positions.push_back(static_cast<unsigned char>(n));
-    }
-    supported_.store(ecuId, positions);
+    supported_.store(ecuId, supportedPositions(response.data() + 3));
     return true;
 }
 

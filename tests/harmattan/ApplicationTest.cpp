@@ -1,7 +1,9 @@
 #include "common/ObdParameterUpdater.h"
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
+#include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
+#include "harmattan/NumericGauge.h"
 #include "harmattan/Velomir.h"
 #include "libobd/IObdProxy.h"
 #include "libobd/powertrain/EngineRpm.h"
@@ -156,6 +158,9 @@ private:
 void ApplicationTest::initTestCase()
 {
     QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
+    // As main() does before it loads the shell: the dashboard's gauges.
+    Obd::NumericGauge::registerQmlType();
+    Harmattan::MeterGauge::registerQmlType();
 }
 
 void ApplicationTest::init()
@@ -186,17 +191,38 @@ void ApplicationTest::everyBuiltPageOpensWithoutWarnings_data()
 {
     QTest::addColumn<int>("view");
     QTest::addColumn<QString>("file");
-    QTest::newRow("DTC database") << int(NavigationModel::VIEW_DTC_DATABASE) << "DtcDatabaseView.qml";
-    QTest::newRow("DTC search") << int(NavigationModel::VIEW_DTC_SEARCH) << "DtcSearchView.qml";
-    QTest::newRow("DTC browse") << int(NavigationModel::VIEW_DTC_BROWSE) << "DtcBrowseView.qml";
-    QTest::newRow("settings") << int(NavigationModel::VIEW_SETTINGS) << "SettingsView.qml";
-    QTest::newRow("Bluetooth search") << int(NavigationModel::VIEW_BLUETOOTH_SEARCH) << "BluetoothSearchView.qml";
+    // The page's way back, and what to tap first on a page that hides the tool bar.
+    QTest::addColumn<QString>("backIcon");
+    QTest::addColumn<QString>("revealToolBar");
+    const QString back = QStringLiteral("backIcon");
+    QTest::newRow("trouble codes") << int(NavigationModel::VIEW_DTC) << "DtcView.qml"
+                                   << "dtcBackIcon" << QString();
+    QTest::newRow("stored codes") << int(NavigationModel::VIEW_STORED_DTC) << "StoredDtcView.qml" << back << QString();
+    QTest::newRow("pending codes") << int(NavigationModel::VIEW_PENDING_DTC) << "PendingDtcView.qml" << back
+                                   << QString();
+    QTest::newRow("DTC database") << int(NavigationModel::VIEW_DTC_DATABASE) << "DtcDatabaseView.qml" << back
+                                  << QString();
+    QTest::newRow("DTC search") << int(NavigationModel::VIEW_DTC_SEARCH) << "DtcSearchView.qml" << back << QString();
+    QTest::newRow("DTC browse") << int(NavigationModel::VIEW_DTC_BROWSE) << "DtcBrowseView.qml" << back << QString();
+    QTest::newRow("information") << int(NavigationModel::VIEW_INFORMATION) << "InformationView.qml" << back
+                                 << QString();
+    QTest::newRow("adapter information") << int(NavigationModel::VIEW_SCANTOOL_INFORMATION)
+                                         << "ScantoolInformationView.qml" << back << QString();
+    QTest::newRow("ECU information") << int(NavigationModel::VIEW_ECU_INFORMATION) << "EcuInformationView.qml" << back
+                                     << QString();
+    QTest::newRow("dashboard") << int(NavigationModel::VIEW_DASHBOARD) << "DashboardView.qml" << back
+                               << "dashboardArea";
+    QTest::newRow("settings") << int(NavigationModel::VIEW_SETTINGS) << "SettingsView.qml" << back << QString();
+    QTest::newRow("Bluetooth search") << int(NavigationModel::VIEW_BLUETOOTH_SEARCH) << "BluetoothSearchView.qml"
+                                      << back << QString();
 }
 
 void ApplicationTest::everyBuiltPageOpensWithoutWarnings()
 {
     QFETCH(int, view);
     QFETCH(QString, file);
+    QFETCH(QString, backIcon);
+    QFETCH(QString, revealToolBar);
     Application app;
     QVERIFY(app.loaded);
 
@@ -208,7 +234,9 @@ void ApplicationTest::everyBuiltPageOpensWithoutWarnings()
     QVERIFY(page != app.mainView());
     const QString type = QString::fromLatin1(page->metaObject()->className());
     QVERIFY2(type.startsWith(file.chopped(4)), qPrintable(type));
-    QQuickItem *back = app.scene.findItem(QStringLiteral("backIcon"));
+    if (!revealToolBar.isEmpty())
+        app.scene.click(app.scene.findItem(revealToolBar));
+    QQuickItem *back = app.scene.findItem(backIcon);
     QTRY_VERIFY(back->isVisible());
     app.scene.click(back);
     QTRY_VERIFY(page.isNull());

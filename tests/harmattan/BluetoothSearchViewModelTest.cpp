@@ -22,9 +22,8 @@ using Harmattan::IBluetoothDiscovery;
 using Obd::SettingsModel;
 using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::KEY_ADDRESS;
-using VelomirTest::KEY_NAME;
 using VelomirTest::TraceCapture;
+using namespace VelomirTest::StoreKeys;
 
 Q_DECLARE_METATYPE(IBluetoothDiscovery::AdapterState)
 

@@ -14,11 +14,13 @@
 namespace VelomirTest {
 
 // The keys of the connection settings in the per-user store.
+namespace StoreKeys {
 inline const QString KEY_METHOD = QStringLiteral("connectivity/connectionMethod");
 inline const QString KEY_NAME = QStringLiteral("connectivity/defaultBluetoothDeviceName");
 inline const QString KEY_ADDRESS = QStringLiteral("connectivity/defaultBluetoothDeviceAddress");
 inline const QString KEY_IP = QStringLiteral("connectivity/defaultIpAddress");
 inline const QString KEY_PORT = QStringLiteral("connectivity/defaultIpPort");
+} // namespace StoreKeys
 
 // A per-user settings store of the test's own, in a temporary folder that goes with the object. QSettings fixes
 // its folders on first use, so isolate() belongs in initTestCase(), before anything touches the store. Test mode
@@ -70,9 +72,9 @@ inline void fillStore(const QVariantMap &values)
 // program to read when it starts.
 inline void storeWifi(unsigned short port)
 {
-    fillStore({ { KEY_METHOD, int(Obd::ConnectionSettings::CM_WIFI) },
-                { KEY_IP, QStringLiteral("127.0.0.1") },
-                { KEY_PORT, QString::number(port) } });
+    fillStore({ { StoreKeys::KEY_METHOD, int(Obd::ConnectionSettings::CM_WIFI) },
+                { StoreKeys::KEY_IP, QStringLiteral("127.0.0.1") },
+                { StoreKeys::KEY_PORT, QString::number(port) } });
 }
 
 // The same through a settings model that is already built; false when it refused the address or the port.

@@ -17,13 +17,9 @@ using Obd::ConnectionSettings;
 using Obd::SettingsModel;
 using VelomirTest::fillStore;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::KEY_ADDRESS;
-using VelomirTest::KEY_IP;
-using VelomirTest::KEY_METHOD;
-using VelomirTest::KEY_NAME;
-using VelomirTest::KEY_PORT;
 using VelomirTest::storeContents;
 using VelomirTest::TraceCapture;
+using namespace VelomirTest::StoreKeys;
 
 Q_DECLARE_METATYPE(ConnectionSettings::Check)
 

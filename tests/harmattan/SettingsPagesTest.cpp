@@ -24,13 +24,9 @@ using Harmattan::SettingsViewModel;
 using Obd::SettingsModel;
 using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::KEY_ADDRESS;
-using VelomirTest::KEY_IP;
-using VelomirTest::KEY_METHOD;
-using VelomirTest::KEY_NAME;
-using VelomirTest::KEY_PORT;
 using VelomirTest::QuickScene;
 using VelomirTest::storeContents;
+using namespace VelomirTest::StoreKeys;
 
 namespace {
 

@@ -16,12 +16,8 @@ using Obd::SettingsModel;
 using VelomirTest::FakeRoot;
 using VelomirTest::fillStore;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::KEY_ADDRESS;
-using VelomirTest::KEY_IP;
-using VelomirTest::KEY_METHOD;
-using VelomirTest::KEY_NAME;
-using VelomirTest::KEY_PORT;
 using VelomirTest::storeContents;
+using namespace VelomirTest::StoreKeys;
 
 namespace {
 

@@ -14,6 +14,7 @@ using Bytes = std::vector<unsigned char>;
 using Strings = std::vector<std::string>;
 using VelomirTest::messagesInOrder;
 using VelomirTest::numberedMessages;
+using VelomirTest::paddedCalid;
 using VelomirTest::TraceCapture;
 using VelomirTest::withText;
 
@@ -40,14 +41,6 @@ Strings items(Kind kind, const Obd::ObdParameter &parameter, const Obd::Ecu &ecu
     return static_cast<const Obd::CalibrationVerificationNumbers &>(parameter).verificationNumbers(ecu);
 }
 
-// A CALID's 16 bytes: the text, filled up with 00.
-Bytes calid(const std::string &text)
-{
-    Bytes out = withText({}, text);
-    out.resize(16, 0x00);
-    return out;
-}
-
 Bytes joined(std::vector<Bytes> parts)
 {
     Bytes out;
@@ -69,7 +62,7 @@ Bytes withoutLastByte(Bytes reply)
 }
 
 // Two CALIDs, the first of all 16 characters.
-const Bytes twoCalids = joined({ calid("ABCDEFGHIJKLMNOP"), calid("CAL2-0042") });
+const Bytes twoCalids = joined({ paddedCalid("ABCDEFGHIJKLMNOP"), paddedCalid("CAL2-0042") });
 
 struct ListCase
 {
@@ -111,8 +104,8 @@ TEST_P(CalibrationList, ReplacesTheEcusListOrKeepsIt)
     // A reply past the length checks replaces the earlier list whole, whatever it holds.
     std::unique_ptr<Obd::ObdParameter> known = create(c.kind);
     const bool onCan = Obd::isCanProtocol(c.protocol);
-    const Bytes earlierCalid
-            = onCan ? joined({ { 0x49, 0x04, 0x01 }, calid("EARLIER") }) : numberedMessages(0x04, calid("EARLIER"));
+    const Bytes earlierCalid = onCan ? joined({ { 0x49, 0x04, 0x01 }, paddedCalid("EARLIER") })
+                                     : numberedMessages(0x04, paddedCalid("EARLIER"));
     const Bytes earlierCvn = onCan ? Bytes { 0x49, 0x06, 0x01, 0xDE, 0xAD, 0xBE, 0xEF }
                                    : numberedMessages(0x06, { 0xDE, 0xAD, 0xBE, 0xEF });
     ASSERT_TRUE(known->parseResponse(c.protocol, 0x10, c.kind == CALIDS ? earlierCalid : earlierCvn));
@@ -127,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ListCase { "can_one_item",
                            CALIDS,
                            can,
-                           joined({ { 0x49, 0x04, 0x01 }, calid("ABC123") }),
+                           joined({ { 0x49, 0x04, 0x01 }, paddedCalid("ABC123") }),
                            true,
                            true,
                            { "ABC123" },
@@ -177,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ListCase { "can_no_items",
                            CALIDS,
                            can,
-                           joined({ { 0x49, 0x04, 0x00 }, calid("") }),
+                           joined({ { 0x49, 0x04, 0x00 }, paddedCalid("") }),
                            true,
                            true,
                            {},
@@ -187,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ListCase { "can_zero_bytes_between_characters",
                            CALIDS,
                            can,
-                           joined({ { 0x49, 0x04, 0x01 }, calid(std::string("A\0B", 3)) }),
+                           joined({ { 0x49, 0x04, 0x01 }, paddedCalid(std::string("A\0B", 3)) }),
                            true,
                            true,
                            { "AB" },
@@ -197,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ListCase { "can_control_bytes_kept",
                            CALIDS,
                            can,
-                           joined({ { 0x49, 0x04, 0x01 }, calid("AB\x1B[2J\r\n<b>") }),
+                           joined({ { 0x49, 0x04, 0x01 }, paddedCalid("AB\x1B[2J\r\n<b>") }),
                            true,
                            true,
                            { "AB\x1B[2J\r\n<b>" },
@@ -417,9 +410,9 @@ TEST(CalibrationRequest, InfotypesFourAndSix)
 TEST(CalibrationEcus, EachEcuKeepsItsOwnList)
 {
     Obd::CalibrationIds calids;
-    ASSERT_TRUE(calids.parseResponse(can, 0x7E8, joined({ { 0x49, 0x04, 0x01 }, calid("FIRST") })));
-    ASSERT_TRUE(calids.parseResponse(can, 0x7E9, joined({ { 0x49, 0x04, 0x01 }, calid("SECOND") })));
-    ASSERT_TRUE(calids.parseResponse(can, 0x7E8, joined({ { 0x49, 0x04, 0x01 }, calid("THIRD") })));
+    ASSERT_TRUE(calids.parseResponse(can, 0x7E8, joined({ { 0x49, 0x04, 0x01 }, paddedCalid("FIRST") })));
+    ASSERT_TRUE(calids.parseResponse(can, 0x7E9, joined({ { 0x49, 0x04, 0x01 }, paddedCalid("SECOND") })));
+    ASSERT_TRUE(calids.parseResponse(can, 0x7E8, joined({ { 0x49, 0x04, 0x01 }, paddedCalid("THIRD") })));
     EXPECT_EQ(calids.calibrationIds(Obd::Ecu(0x7E8, can, "")), Strings { "THIRD" });
     EXPECT_EQ(calids.calibrationIds(Obd::Ecu(0x7E9, can, "")), Strings { "SECOND" });
 }

@@ -26,6 +26,23 @@ Bytes withText(Bytes head, const std::string &text)
     return head;
 }
 
+Bytes paddedCalid(const std::string &text)
+{
+    Bytes out = withText({}, text);
+    out.resize(16, 0x00);
+    return out;
+}
+
+Bytes counterFields(const std::vector<unsigned> &values)
+{
+    Bytes out;
+    for (unsigned value : values) {
+        out.push_back(static_cast<unsigned char>(value >> 8));
+        out.push_back(static_cast<unsigned char>(value));
+    }
+    return out;
+}
+
 Bytes numberedMessages(unsigned char infoType, const Bytes &data, unsigned firstNumber)
 {
     Bytes out;

@@ -12,6 +12,11 @@ using Bytes = std::vector<unsigned char>;
 // The head, then the characters of the text as bytes (a text with 00 bytes is written std::string("A\0B", 3)).
 Bytes withText(Bytes head, const std::string &text);
 
+// A CALID's 16 bytes: the text, filled up with 00.
+Bytes paddedCalid(const std::string &text);
+// In-use counter values as 2-byte fields, most significant byte first.
+Bytes counterFields(const std::vector<unsigned> &values);
+
 // The non-CAN messages 49 infotype s d0 d1 d2 d3 that carry the data (four bytes a message; the last message
 // filled up with 00), numbered from firstNumber up in data order.
 Bytes numberedMessages(unsigned char infoType, const Bytes &data, unsigned firstNumber = 1);

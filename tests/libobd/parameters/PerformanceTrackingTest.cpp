@@ -16,6 +16,7 @@ using Bytes = std::vector<unsigned char>;
 using Counters = std::map<int, unsigned>;
 using Obd::PerformanceTrackingCompression;
 using Obd::PerformanceTrackingSpark;
+using VelomirTest::counterFields;
 using VelomirTest::numberedMessages;
 using VelomirTest::TraceCapture;
 
@@ -50,22 +51,11 @@ Counters held(Kind kind, const Obd::ObdParameter &parameter, const Obd::Ecu &ecu
     return out;
 }
 
-// The values as 2-byte fields, most significant byte first.
-Bytes fields(const std::vector<unsigned> &values)
-{
-    Bytes out;
-    for (unsigned value : values) {
-        out.push_back(static_cast<unsigned char>(value >> 8));
-        out.push_back(static_cast<unsigned char>(value));
-    }
-    return out;
-}
-
 // 49 infotype n, then the values.
 Bytes canReply(unsigned char infoType, unsigned char count, const std::vector<unsigned> &values)
 {
     Bytes out { 0x49, infoType, count };
-    const Bytes data = fields(values);
+    const Bytes data = counterFields(values);
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -73,7 +63,7 @@ Bytes canReply(unsigned char infoType, unsigned char count, const std::vector<un
 // Two values per message 49 infotype s A B C D; every message carries the same number s.
 Bytes messagesNumbered(unsigned char infoType, const std::vector<unsigned> &values, unsigned char number)
 {
-    Bytes out = numberedMessages(infoType, fields(values));
+    Bytes out = numberedMessages(infoType, counterFields(values));
     for (std::size_t at = 2; at < out.size(); at += 7)
         out[at] = number;
     return out;
@@ -158,7 +148,7 @@ TEST_P(PerformanceTrackingDecode, EveryDecodeStartsAfresh)
     std::unique_ptr<Obd::ObdParameter> known = create(c.kind);
     const unsigned char infoType = c.kind == SPARK ? 0x08 : 0x0B;
     const Bytes earlier = Obd::isCanProtocol(c.protocol) ? canReply(infoType, 16, std::vector<unsigned>(16, 7))
-                                                         : numberedMessages(infoType, fields({ 7, 7 }));
+                                                         : numberedMessages(infoType, counterFields({ 7, 7 }));
     ASSERT_TRUE(known->parseResponse(c.protocol, ecu.id(), earlier));
     const Counters earlierCounters = held(c.kind, *known, ecu);
     ASSERT_FALSE(earlierCounters.empty());

@@ -3,7 +3,6 @@
 #include "libobd/LogLevel.h"
 #include "libobd/TrLog.h"
 #include "libobd/parameters/NumberedMessages.h"
-#include "libobd/parameters/VehicleInfoReply.h"
 
 namespace Obd {
 
@@ -18,7 +17,9 @@ const std::size_t nonCanCalidBytes = messagesPerCalid * NumberedMessages::messag
 
 } // namespace
 
-CalibrationIds::CalibrationIds() = default;
+CalibrationIds::CalibrationIds()
+    : VehicleInfoParameter(0x04)
+{ }
 
 CalibrationIds::~CalibrationIds() = default;
 
@@ -26,25 +27,6 @@ std::vector<std::string> CalibrationIds::calibrationIds(const Ecu &ecu) const
 {
     const std::vector<std::string> *found = calibrationIds_.findOrWarn(ecu, __FILE__, __LINE__);
     return found ? *found : std::vector<std::string>();
-}
-
-void CalibrationIds::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(0x04);
-}
-
-void CalibrationIds::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(0x04);
-}
-
-bool CalibrationIds::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
-{
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
 }
 
 bool CalibrationIds::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
@@ -69,14 +51,12 @@ bool CalibrationIds::parseNonCan(unsigned ecuId, const std::vector<unsigned char
         OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
         return false;
     }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
     std::vector<std::string> calids;
     bool complete = true;
     for (std::size_t k = 0; k < response.size() / nonCanCalidBytes; ++k) {
         // A bad message ends its own CALID only: what it gathered is kept, and the next CALID is read.
         NumberedMessages calid(static_cast<unsigned>(k * messagesPerCalid + 1), messagesPerCalid);
-        if (!calid.read(*this, signature, response, k * nonCanCalidBytes, __FILE__, __LINE__))
+        if (!calid.read(*this, signature(), response, k * nonCanCalidBytes, __FILE__, __LINE__))
             complete = false;
         calids.push_back(withoutZeroBytes(calid.data().begin(), calid.data().end()));
     }

@@ -2,7 +2,7 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
-#include "libobd/ObdParameter.h"
+#include "libobd/parameters/VehicleInfoParameter.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ namespace Obd {
 // vehicle text, never to be shown other than as plain text.
 //
 // Threads: no lock; one thread at a time uses an object.
-class CalibrationIds : public ObdParameter
+class CalibrationIds : public VehicleInfoParameter
 {
 public:
     CalibrationIds();
@@ -30,13 +30,8 @@ public:
     // answered.
     std::vector<std::string> calibrationIds(const Ecu &ecu) const;
 
-    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response);
-    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response);
-
-protected:
-    void buildRequest(std::vector<unsigned char> &request) override;
-    void buildSignature(std::vector<unsigned char> &signature) override;
-    bool decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response) override;
+    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
+    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
 
 private:
     EcuResults<std::vector<std::string>> calibrationIds_;

@@ -4,7 +4,6 @@
 #include "libobd/ObdTransporter.h"
 #include "libobd/TrLog.h"
 #include "libobd/parameters/NumberedMessages.h"
-#include "libobd/parameters/VehicleInfoReply.h"
 
 namespace Obd {
 
@@ -26,7 +25,9 @@ std::string cvnText(const std::vector<unsigned char> &response, std::size_t offs
 
 } // namespace
 
-CalibrationVerificationNumbers::CalibrationVerificationNumbers() = default;
+CalibrationVerificationNumbers::CalibrationVerificationNumbers()
+    : VehicleInfoParameter(0x06)
+{ }
 
 CalibrationVerificationNumbers::~CalibrationVerificationNumbers() = default;
 
@@ -34,25 +35,6 @@ std::vector<std::string> CalibrationVerificationNumbers::verificationNumbers(con
 {
     const std::vector<std::string> *found = verificationNumbers_.findOrWarn(ecu, __FILE__, __LINE__);
     return found ? *found : std::vector<std::string>();
-}
-
-void CalibrationVerificationNumbers::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(0x06);
-}
-
-void CalibrationVerificationNumbers::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(0x06);
-}
-
-bool CalibrationVerificationNumbers::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
-{
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
 }
 
 bool CalibrationVerificationNumbers::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
@@ -71,20 +53,16 @@ bool CalibrationVerificationNumbers::parseCan(unsigned ecuId, const std::vector<
 
 bool CalibrationVerificationNumbers::parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
-    const std::size_t messageBytes = NumberedMessages::messageBytes;
-    if (response.size() % messageBytes != 0) {
-        OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
+    std::size_t messages = 0;
+    if (!countMessages(response, messages, __FILE__, __LINE__))
         return false;
-    }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
     // 49 06 s d0 d1 d2 d3: the CVN follows the three header bytes.
-    const std::size_t messages = signedMessages(*this, signature, response, __FILE__, __LINE__);
+    const std::size_t read = signedMessages(response, __FILE__, __LINE__);
     std::vector<std::string> cvns;
-    for (std::size_t m = 0; m < messages; ++m)
-        cvns.push_back(cvnText(response, m * messageBytes + 3));
+    for (std::size_t m = 0; m < read; ++m)
+        cvns.push_back(cvnText(response, m * NumberedMessages::messageBytes + 3));
     verificationNumbers_.store(ecuId, cvns);
-    return messages * messageBytes == response.size();
+    return read == messages;
 }
 
 } // namespace Obd

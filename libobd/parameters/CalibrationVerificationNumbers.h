@@ -2,7 +2,7 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
-#include "libobd/ObdParameter.h"
+#include "libobd/parameters/VehicleInfoParameter.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace Obd {
 //     non-CAN:  49 06 01 12 34 AB CD | 49 06 02 00 00 00 01  one CVN per message; the numbers are not read
 //
 // Threads: no lock; one thread at a time uses an object.
-class CalibrationVerificationNumbers : public ObdParameter
+class CalibrationVerificationNumbers : public VehicleInfoParameter
 {
 public:
     CalibrationVerificationNumbers();
@@ -26,13 +26,8 @@ public:
     // answered.
     std::vector<std::string> verificationNumbers(const Ecu &ecu) const;
 
-    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response);
-    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response);
-
-protected:
-    void buildRequest(std::vector<unsigned char> &request) override;
-    void buildSignature(std::vector<unsigned char> &signature) override;
-    bool decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response) override;
+    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
+    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
 
 private:
     EcuResults<std::vector<std::string>> verificationNumbers_;

@@ -2,7 +2,6 @@
 
 #include "libobd/TrLog.h"
 #include "libobd/parameters/NumberedMessages.h"
-#include "libobd/parameters/VehicleInfoReply.h"
 
 namespace Obd {
 
@@ -52,7 +51,9 @@ const std::size_t nonCanMessages = 5;
 
 } // namespace
 
-EcuName::EcuName() = default;
+EcuName::EcuName()
+    : VehicleInfoParameter(0x0A)
+{ }
 
 EcuName::~EcuName() = default;
 
@@ -78,25 +79,6 @@ std::string EcuName::moduleName(const Ecu &ecu) const
     return std::string();
 }
 
-void EcuName::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(0x0A);
-}
-
-void EcuName::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(0x0A);
-}
-
-bool EcuName::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
-{
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
-}
-
 bool EcuName::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
     if (response.size() < canMinimumBytes) {
@@ -113,10 +95,8 @@ bool EcuName::parseNonCan(unsigned ecuId, const std::vector<unsigned char> &resp
         OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
         return false;
     }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
     NumberedMessages name(1, nonCanMessages);
-    const bool complete = name.read(*this, signature, response, 0, __FILE__, __LINE__);
+    const bool complete = name.read(*this, signature(), response, 0, __FILE__, __LINE__);
     // What a bad message left of the name is stored all the same.
     storeName(ecuId, name.data());
     return complete;

@@ -3,7 +3,6 @@
 #include "libobd/LogLevel.h"
 #include "libobd/TrLog.h"
 #include "libobd/parameters/NumberedMessages.h"
-#include "libobd/parameters/VehicleInfoReply.h"
 
 namespace Obd {
 
@@ -15,7 +14,7 @@ const std::size_t canMinimumBytes = 3 + 16 * 2;
 } // namespace
 
 PerformanceTracking::PerformanceTracking(unsigned char infoType, const char *const *names, std::size_t nameCount)
-    : infoType_(infoType)
+    : VehicleInfoParameter(infoType)
     , names_(names)
     , nameCount_(nameCount)
 { }
@@ -52,24 +51,10 @@ std::string PerformanceTracking::nameOf(std::int32_t counter) const
     return names_[counter];
 }
 
-void PerformanceTracking::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(infoType_);
-}
-
-void PerformanceTracking::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(infoType_);
-}
-
 bool PerformanceTracking::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
 {
     ecuCounters_.erase(ecuId);
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
+    return VehicleInfoParameter::decodeResponse(ecuId, response);
 }
 
 bool PerformanceTracking::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
@@ -95,23 +80,19 @@ bool PerformanceTracking::parseCan(unsigned ecuId, const std::vector<unsigned ch
 
 bool PerformanceTracking::parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
-    const std::size_t messageBytes = NumberedMessages::messageBytes;
-    if (response.size() % messageBytes != 0) {
-        OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
+    std::size_t messages = 0;
+    if (!countMessages(response, messages, __FILE__, __LINE__))
         return false;
-    }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
-    const std::size_t messages = signedMessages(*this, signature, response, __FILE__, __LINE__);
+    const std::size_t read = signedMessages(response, __FILE__, __LINE__);
     CounterTable table;
-    for (std::size_t m = 0; m < messages; ++m) {
+    for (std::size_t m = 0; m < read; ++m) {
         // 49 08 s A B C D: counter 2m in A B, counter 2m + 1 in C D.
-        const unsigned char *data = response.data() + m * messageBytes + 3;
+        const unsigned char *data = response.data() + m * NumberedMessages::messageBytes + 3;
         keep(table, static_cast<std::int32_t>(2 * m), data);
         keep(table, static_cast<std::int32_t>(2 * m + 1), data + 2);
     }
     ecuCounters_.store(ecuId, table);
-    return messages * messageBytes == response.size();
+    return read == messages;
 }
 
 void PerformanceTracking::keep(CounterTable &table, std::int32_t counter, const unsigned char *value)

@@ -2,7 +2,7 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
-#include "libobd/ObdParameter.h"
+#include "libobd/parameters/VehicleInfoParameter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +25,13 @@ namespace Obd {
 //
 // The shared implementation of PerformanceTrackingSpark and PerformanceTrackingCompression, which add the
 // infotype, their counter enumeration and its names. Threads: no lock; one thread at a time uses an object.
-class PerformanceTracking : public ObdParameter
+class PerformanceTracking : public VehicleInfoParameter
 {
 public:
     ~PerformanceTracking() override;
 
-    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response);
-    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response);
+    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
+    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
 
 protected:
     // names: the names of the counters in reply order, nameCount of them; the object keeps the pointer.
@@ -52,8 +52,7 @@ protected:
     // The counter's name, "NA" for a number the names do not cover (negative ones too).
     std::string nameOf(std::int32_t counter) const;
 
-    void buildRequest(std::vector<unsigned char> &request) override;
-    void buildSignature(std::vector<unsigned char> &signature) override;
+    // Forgets the ECU's counters, then decodes the reply in its layout.
     bool decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response) override;
 
 private:
@@ -63,7 +62,6 @@ private:
     // Puts a counter into the table when it is not zero.
     static void keep(CounterTable &table, std::int32_t counter, const unsigned char *value);
 
-    unsigned char infoType_;
     const char *const *names_;
     std::size_t nameCount_;
     EcuResults<CounterTable> ecuCounters_;

@@ -48,6 +48,7 @@ int localYear()
 } // namespace
 
 VehicleIdentificationNumber::VehicleIdentificationNumber()
+    : VehicleInfoParameter(0x02)
 {
     for (const ModelYearCode &row : modelYearCodes)
         modelYears_[row.code] = row.year;
@@ -88,25 +89,6 @@ int VehicleIdentificationNumber::modelYear(const Ecu &ecu, int currentYear) cons
     return found->second + cycles * cycleYears;
 }
 
-void VehicleIdentificationNumber::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(0x02);
-}
-
-void VehicleIdentificationNumber::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(0x02);
-}
-
-bool VehicleIdentificationNumber::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
-{
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
-}
-
 bool VehicleIdentificationNumber::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
     if (response.size() < canMinimumBytes) {
@@ -125,11 +107,9 @@ bool VehicleIdentificationNumber::parseNonCan(unsigned ecuId, const std::vector<
         OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
         return false;
     }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
     NumberedMessages number(1, nonCanMessages);
     // A VIN with a piece missing is no VIN: the ECU keeps what it had.
-    if (!number.read(*this, signature, response, 0, __FILE__, __LINE__))
+    if (!number.read(*this, signature(), response, 0, __FILE__, __LINE__))
         return false;
     // 00 00 00 31 47 31 ...: the padding in front goes; a 00 byte after the first character stays.
     const std::vector<unsigned char> &data = number.data();

@@ -2,7 +2,7 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
-#include "libobd/ObdParameter.h"
+#include "libobd/parameters/VehicleInfoParameter.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +22,7 @@ namespace Obd {
 // vehicle text, never to be shown other than as plain text.
 //
 // Threads: no lock; one thread at a time uses an object.
-class VehicleIdentificationNumber : public ObdParameter
+class VehicleIdentificationNumber : public VehicleInfoParameter
 {
 public:
     VehicleIdentificationNumber();
@@ -40,13 +40,8 @@ public:
     // The same for the given current calendar year.
     int modelYear(const Ecu &ecu, int currentYear) const;
 
-    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response);
-    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response);
-
-protected:
-    void buildRequest(std::vector<unsigned char> &request) override;
-    void buildSignature(std::vector<unsigned char> &signature) override;
-    bool decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response) override;
+    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
+    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
 
 private:
     // Model-year code to its year in the cycle 1991-2020; the letters I, O, Q, U, Z and the digit 0 are no

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "libobd/Ecu.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
 // Replies of the mode 09 vehicle-identity infotypes, built the way the vehicle sends them, for the decode tests
-// and the simulated cars.
+// and the simulated cars, and what the in-use counter accessors make of them.
 namespace VelomirTest {
 
 using Bytes = std::vector<unsigned char>;
@@ -34,5 +37,15 @@ std::vector<std::string> kLineLines(const Bytes &header, const Bytes &messages);
 
 // Two-digit upper-case hexadecimal bytes, separated by blanks.
 std::string hexLine(const Bytes &bytes);
+
+// Each counter that the in-use performance parameter lists for the ECU, with its value.
+template<typename Tracking>
+std::map<int, unsigned> counterValues(const Tracking &tracking, const Obd::Ecu &ecu)
+{
+    std::map<int, unsigned> values;
+    for (auto counter : tracking.counters(ecu))
+        values[counter] = tracking.counter(ecu, counter);
+    return values;
+}
 
 } // namespace VelomirTest

@@ -17,6 +17,7 @@ using Counters = std::map<int, unsigned>;
 using Obd::PerformanceTrackingCompression;
 using Obd::PerformanceTrackingSpark;
 using VelomirTest::counterFields;
+using VelomirTest::counterValues;
 using VelomirTest::numberedMessages;
 using VelomirTest::TraceCapture;
 
@@ -35,20 +36,12 @@ std::unique_ptr<Obd::ObdParameter> create(Kind kind)
     return std::unique_ptr<Obd::ObdParameter>(new PerformanceTrackingCompression());
 }
 
-// What the accessors give for the ECU: each listed counter with its value.
+// What the accessors give for the ECU.
 Counters held(Kind kind, const Obd::ObdParameter &parameter, const Obd::Ecu &ecu)
 {
-    Counters out;
-    if (kind == SPARK) {
-        const auto &spark = static_cast<const PerformanceTrackingSpark &>(parameter);
-        for (PerformanceTrackingSpark::SparkCounter counter : spark.counters(ecu))
-            out[counter] = spark.counter(ecu, counter);
-    } else {
-        const auto &compression = static_cast<const PerformanceTrackingCompression &>(parameter);
-        for (PerformanceTrackingCompression::CompressionCounter counter : compression.counters(ecu))
-            out[counter] = compression.counter(ecu, counter);
-    }
-    return out;
+    if (kind == SPARK)
+        return counterValues(static_cast<const PerformanceTrackingSpark &>(parameter), ecu);
+    return counterValues(static_cast<const PerformanceTrackingCompression &>(parameter), ecu);
 }
 
 // 49 infotype n, then the values.

@@ -267,10 +267,7 @@ TEST_P(VehicleIdentityExchange, SparkIgnitionCountersOfEveryEcu)
 {
     Obd::PerformanceTrackingSpark spark;
     execute(spark, [&](const Obd::Ecu &ecu, const EcuIdentity &identity) {
-        Counters held;
-        for (Obd::PerformanceTrackingSpark::SparkCounter counter : spark.counters(ecu))
-            held[counter] = spark.counter(ecu, counter);
-        EXPECT_EQ(held, nonZero(identity.spark));
+        EXPECT_EQ(VelomirTest::counterValues(spark, ecu), nonZero(identity.spark));
     });
 }
 
@@ -278,10 +275,7 @@ TEST_P(VehicleIdentityExchange, CompressionIgnitionCountersOfTheEcusThatCountThe
 {
     Obd::PerformanceTrackingCompression compression;
     execute(compression, [&](const Obd::Ecu &ecu, const EcuIdentity &identity) {
-        Counters held;
-        for (Obd::PerformanceTrackingCompression::CompressionCounter counter : compression.counters(ecu))
-            held[counter] = compression.counter(ecu, counter);
-        EXPECT_EQ(held, nonZero(identity.compression));
+        EXPECT_EQ(VelomirTest::counterValues(compression, ecu), nonZero(identity.compression));
     });
 }
 

@@ -1,8 +1,7 @@
 #include "libobd/parameters/EcuName.h"
 
 #include "libobd/TrLog.h"
-
-#include <algorithm>
+#include "libobd/parameters/NumberedMessages.h"
 
 namespace Obd {
 
@@ -47,24 +46,14 @@ const unsigned char delimiter = '-';
 
 // 49 0A n, then the 20 name bytes.
 const std::size_t canMinimumBytes = 3 + nameBytes;
-// Five messages 49 0A s d0 d1 d2 d3.
+// Five messages 49 0A s d0 d1 d2 d3, numbered 1 to 5.
 const std::size_t nonCanMessages = 5;
-const std::size_t nonCanMessageBytes = 7;
-
-std::string withoutPadding(std::vector<unsigned char>::const_iterator begin,
-                           std::vector<unsigned char>::const_iterator end)
-{
-    std::string text;
-    for (auto it = begin; it != end; ++it) {
-        if (*it != 0x00)
-            text += static_cast<char>(*it);
-    }
-    return text;
-}
 
 } // namespace
 
-EcuName::EcuName() = default;
+EcuName::EcuName()
+    : VehicleInfoParameter(0x0A)
+{ }
 
 EcuName::~EcuName() = default;
 
@@ -90,25 +79,6 @@ std::string EcuName::moduleName(const Ecu &ecu) const
     return std::string();
 }
 
-void EcuName::buildRequest(std::vector<unsigned char> &request)
-{
-    request.push_back(0x09);
-    request.push_back(0x0A);
-}
-
-void EcuName::buildSignature(std::vector<unsigned char> &signature)
-{
-    signature.push_back(0x49);
-    signature.push_back(0x0A);
-}
-
-bool EcuName::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
-{
-    if (isCanProtocol(protocol()))
-        return parseCan(ecuId, response);
-    return parseNonCan(ecuId, response);
-}
-
 bool EcuName::parseCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
     if (response.size() < canMinimumBytes) {
@@ -121,42 +91,23 @@ bool EcuName::parseCan(unsigned ecuId, const std::vector<unsigned char> &respons
 
 bool EcuName::parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response)
 {
-    if (response.size() != nonCanMessages * nonCanMessageBytes) {
+    if (response.size() != nonCanMessages * NumberedMessages::messageBytes) {
         OBD_TRACE(LL_ERROR) << "Invalid number of data bytes: " << response.size();
         return false;
     }
-    std::vector<unsigned char> signature;
-    buildSignature(signature);
-    std::vector<unsigned char> name(nameBytes, 0x00);
-    bool complete = true;
-    for (std::size_t at = 0; at < response.size(); at += nonCanMessageBytes) {
-        // 49 0A s d0 d1 d2 d3: bytes (s - 1) * 4 to (s - 1) * 4 + 3 of the name, in any order.
-        const std::vector<unsigned char> message(response.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 response.begin()
-                                                         + static_cast<std::ptrdiff_t>(at + nonCanMessageBytes));
-        if (!matchesSignature(signature, message)) {
-            OBD_TRACE(LL_ERROR) << "Invalid data received";
-            complete = false;
-            break;
-        }
-        const unsigned sequence = message[2];
-        if (sequence < 1 || sequence > nonCanMessages) {
-            OBD_TRACE(LL_ERROR) << "Invalid message number: " << sequence;
-            complete = false;
-            break;
-        }
-        std::copy(message.begin() + 3, message.end(), name.begin() + static_cast<std::ptrdiff_t>((sequence - 1) * 4));
-    }
-    storeName(ecuId, name);
+    NumberedMessages name(1, nonCanMessages);
+    const bool complete = name.read(*this, signature(), response, 0, __FILE__, __LINE__);
+    // What a bad message left of the name is stored all the same.
+    storeName(ecuId, name.data());
     return complete;
 }
 
 void EcuName::storeName(unsigned ecuId, const std::vector<unsigned char> &name)
 {
-    acronyms_.store(ecuId, withoutPadding(name.begin(), name.begin() + acronymBytes));
+    acronyms_.store(ecuId, withoutZeroBytes(name.begin(), name.begin() + acronymBytes));
     if (name[delimiterAt] != delimiter)
         OBD_TRACE(LL_DEBUG) << "No delimeter found!";
-    texts_.store(ecuId, withoutPadding(name.begin() + delimiterAt + 1, name.end()));
+    texts_.store(ecuId, withoutZeroBytes(name.begin() + delimiterAt + 1, name.end()));
 }
 
 } // namespace Obd

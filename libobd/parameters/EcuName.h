@@ -2,7 +2,7 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
-#include "libobd/ObdParameter.h"
+#include "libobd/parameters/VehicleInfoParameter.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace Obd {
 //     non-CAN:  49 0A 01 45 43 4D 00 | 49 0A 02 2D 45 6E 67 | ... five messages of four bytes, numbered 1-5
 //
 // Threads: no lock; one thread at a time uses an object (the OBD proxy during its set-up).
-class EcuName : public ObdParameter
+class EcuName : public VehicleInfoParameter
 {
 public:
     EcuName();
@@ -30,13 +30,8 @@ public:
     // "Engine Control Module"); the empty text when none does.
     std::string moduleName(const Ecu &ecu) const;
 
-    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response);
-    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response);
-
-protected:
-    void buildRequest(std::vector<unsigned char> &request) override;
-    void buildSignature(std::vector<unsigned char> &signature) override;
-    bool decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response) override;
+    bool parseCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
+    bool parseNonCan(unsigned ecuId, const std::vector<unsigned char> &response) override;
 
 private:
     // Stores the acronym (bytes 0-3) and the text (bytes 5 to the end) of a name, its 00 bytes removed.

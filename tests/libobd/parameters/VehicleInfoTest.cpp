@@ -185,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         "Invalid message number: 0" },
                         KLineNameCase { "message_number_six", ecmMessages({ 1, 2, 3, 6, 5 }), false, "ECM", "EngineC",
                                         "Invalid message number: 6" },
+                        KLineNameCase { "message_number_255", ecmMessages({ 1, 2, 3, 4, 255 }), false, "ECM",
+                                        "EngineContr", "Invalid message number: 255" },
+                        // The second 2 would overwrite "-Eng": the parse stops there.
+                        KLineNameCase { "message_number_repeated", ecmMessages({ 1, 2, 2, 4, 5 }), false, "ECM", "Eng",
+                                        "Repeated message number: 2" },
                         KLineNameCase { "four_messages", ecmMessages({ 1, 2, 3, 4 }), false, "", "",
                                         "Invalid number of data bytes: 28" }),
         [](const testing::TestParamInfo<KLineNameCase> &info) { return std::string(info.param.name); });

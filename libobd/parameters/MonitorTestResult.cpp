@@ -8,8 +8,8 @@
 
 namespace Obd {
 
-// The EVAP rows name the leak size in inches with typographic marks: U+201D after 0.150 and 0.040, U+201C
-// after 0.090 and 0.020, as the names are shown.
+// The EVAP rows end the leak size with a typographic inch mark (UTF-8): U+201D after 0.150 and 0.040, U+201C
+// after 0.090 and 0.020. They are kept as they stand: two kinds of mark, and neither is a plain '"'.
 const IdName monitorIdNames[94] = {
     { 0x00, "OBD Monitor IDs supported ($01 - $20)" },
     { 0x01, "Exhaust Gas Sensor Monitor Bank 1 - Sensor 1" },

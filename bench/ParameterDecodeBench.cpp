@@ -1,4 +1,5 @@
 #include "libobd/DtcReader.h"
+#include "libobd/parameters/MonitorTestResult.h"
 #include "libobd/powertrain/EngineRpm.h"
 #include "libobd/powertrain/SupportedPids.h"
 #include "libobd/powertrain/VehicleSpeed.h"
@@ -54,6 +55,34 @@ void supportedPidsDecode(benchmark::State &state)
     }
 }
 
+// A CAN mode 06 reply of ten 9-byte records of MID 0x01 (one ECU's reassembled message, 91 bytes) decoded
+// into its items, and the value and limit texts of each read as a page would show them.
+void monitorTestResultCanDecode(benchmark::State &state)
+{
+    Obd::MonitorTestResult result(0x01);
+    std::vector<unsigned char> reply { 0x46 };
+    // TID, unit-and-scaling id: volts, seconds, counts, signed, °C with its offset, kPa, Pa, ...
+    const unsigned char records[10][2]
+            = { { 0x01, 0x0B }, { 0x02, 0x0B }, { 0x05, 0x10 }, { 0x06, 0x10 }, { 0x0B, 0x24 },
+                { 0x0C, 0x24 }, { 0x80, 0x81 }, { 0x81, 0x16 }, { 0x82, 0x17 }, { 0x83, 0xFE } };
+    for (const auto &record : records)
+        reply.insert(reply.end(), { 0x01, record[0], record[1], 0x01, 0xC2, 0x01, 0x90, 0x01, 0xF4 });
+    std::vector<std::string> texts;
+    for (auto _ : state) {
+        texts.clear();
+        const bool ok = result.parseResponse(Obd::PROTOCOL_ISO_15765_4_11BIT, ecu.id(), reply);
+        for (const auto &group : result.testItems(ecu)) {
+            for (const auto &item : group->items) {
+                texts.push_back(item->value());
+                texts.push_back(item->minimum());
+                texts.push_back(item->maximum());
+            }
+        }
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(texts.data());
+    }
+}
+
 // Every code of the table in turn, so the searches cover the whole table.
 void dtcDescriptionLookup(benchmark::State &state)
 {
@@ -82,5 +111,6 @@ void dtcDescriptionLookupMiss(benchmark::State &state)
 BENCHMARK(engineRpmDecodeAndFormat)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(vehicleSpeedDecodeAndFormatImperial)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(supportedPidsDecode)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(monitorTestResultCanDecode)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(dtcDescriptionLookup)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(dtcDescriptionLookupMiss)->Repetitions(10)->ReportAggregatesOnly(true);

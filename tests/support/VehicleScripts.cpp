@@ -47,6 +47,18 @@ ElmScript VehicleScripts::canOneEcu()
         Row("0900").headers("7E8 06 49 00 54 40 00 00 00"),
         Row("011C").headers("7E8 03 41 1C 03 00 00 00 00"),
         Row("090A").headers(ecmNameFrames),
+        // Mode 06 results of the supported MIDs (0x20 names the next range). 46 01, two records: TID 0x01 in
+        // volts (0x0B), 0.450 within 0.400-0.500; TID 0x05 in seconds (0x10), 0.120 above 0.100.
+        Row("0601").headers("7E8 10 13 46 01 01 0B 01 C2\n"
+                            "7E8 21 01 90 01 F4 01 05 10\n"
+                            "7E8 22 00 78 00 00 00 64 00"),
+        // 46 02, one record: TID 0x01, 0.450 V within 0.400-0.500.
+        Row("0602").headers("7E8 10 0A 46 02 01 0B 01 C2\n"
+                            "7E8 21 01 90 01 F4 00 00 00"),
+        // 46 21, two records in counts (0x24): TID 0x80, 512 within 256-65535; TID 0x81 not run yet (all 0).
+        Row("0621").headers("7E8 10 13 46 21 80 24 02 00\n"
+                            "7E8 21 01 00 FF FF 21 81 24\n"
+                            "7E8 22 00 00 00 00 00 00 00"),
     };
     return script;
 }

@@ -10,7 +10,8 @@ namespace VelomirTest {
 struct VehicleScripts
 {
     // ISO 15765-4 CAN 11-bit, ECU 0x7E8: PIDs 01 04 05 0C 0D 11 1C 20, 21; freeze-frame PID 02; MIDs 01 02 20,
-    // 21; infotypes 02 04 06 0A; OBD standard 3; name "ECM" / "EngineControl" in four frames.
+    // 21, with test results for 01, 02 and 21 (multi-frame); infotypes 02 04 06 0A; OBD standard 3; name
+    // "ECM" / "EngineControl" in four frames.
     static ElmScript canOneEcu();
     // ISO 15765-4 CAN 11-bit; ECU 0x7E9 answers before 0x7E8. 0x7E8: PIDs 01 04 05 0C 0D 1C, infotypes 02 0A,
     // OBD standard 6, name "ECM" / "EngineControl" in four frames. 0x7E9: PIDs 01 04 05 0C 0D 20, 21 2F,

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Obd {
+
+class ObdParameter;
+
+// Told by a message poller that a PID it subscribed to was polled.
+class IPollListener
+{
+public:
+    virtual ~IPollListener() = default;
+
+    // Runs on the poller's thread with the poller's lock held; the parameter holds the fresh values and
+    // belongs to the poller, so it is read here and not kept. success is true: failed polls are not reported.
+    virtual void parameterPolled(bool success, ObdParameter *parameter) = 0;
+};
+
+} // namespace Obd

@@ -16,8 +16,8 @@ namespace Obd {
 
 namespace {
 
-// The pause after a poll, and after a PID that was not due or an empty table: the loop never polls two PIDs
-// without the first, and looks again at a PID that is not due only after the second.
+// The short pause follows every poll, so that two exchanges never follow each other at once; the long one
+// follows a PID that was not due and an empty table, and bounds how late a due PID is polled.
 const unsigned long pollPauseMs = 10;
 const unsigned long idlePauseMs = 100;
 
@@ -156,7 +156,7 @@ void MessagePoller::run()
             stepping_ = false;
             freeRemoved();
         }
-        QThread::msleep(polled || stopRequested_ ? pollPauseMs : idlePauseMs);
+        QThread::msleep((polled || stopRequested_) ? pollPauseMs : idlePauseMs);
     }
     OBD_TRACE(LL_DEBUG) << "Exiting message poller";
     stopRequested_ = false;

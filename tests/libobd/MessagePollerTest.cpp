@@ -180,6 +180,13 @@ protected:
         poller.reset(new Obd::MessagePoller(&proxy));
     }
 
+    // Ends the loop and waits for it, so that what the adapter received is final.
+    void stopPoller()
+    {
+        poller->stop();
+        ASSERT_TRUE(poller->wait(10000));
+    }
+
     std::unique_ptr<ElmSimulator> simulator;
     std::unique_ptr<Obd::Connection> connection;
     std::unique_ptr<Obd::IScantool> driver;
@@ -214,8 +221,7 @@ TEST_P(UnsupportedPid, IsReportedAndNeverRequested)
     poller->addPid(0x0D, 1, 10, &speed);
     poller->start();
     ASSERT_TRUE(speed.waitForCalls(2));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     const std::vector<std::string> commands = simulator->commands();
     EXPECT_EQ(countOf(commands, "010D"), commands.size()) << testing::PrintToString(commands);
     EXPECT_EQ(ignored.count(), 0u);
@@ -288,11 +294,26 @@ TEST_F(MessagePollerTest, TwoSubscribersOfOnePidEachHearAtTheirOwnPeriod)
     const std::size_t before = simulator->commands().size();
     poller->addPid(0x0D, 1, 10, &speed);
     ASSERT_TRUE(speed.waitForCalls(3));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     const std::vector<std::string> commands = simulator->commands();
     const std::vector<std::string> after(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end());
     EXPECT_EQ(countOf(after, "010D"), after.size()) << testing::PrintToString(after);
+}
+
+TEST_F(MessagePollerTest, SubscriptionInAnotherModeJoinsThePidsParameter)
+{
+    connect({ rpmAnswer().times(0) });
+    Listener current, freezeFrame;
+    poller->addPid(0x0C, 1, 10, &current);
+    poller->addPid(0x0C, 2, 10, &freezeFrame);
+    EXPECT_EQ(pollerRecords(),
+              (std::vector<std::pair<int, std::string>> { { debug, "Adding PID 12 to message poller" } }));
+    poller->start();
+    ASSERT_TRUE(freezeFrame.waitForCalls(1));
+    stopPoller();
+    EXPECT_EQ(freezeFrame.calls().front().parameter, current.calls().front().parameter);
+    const std::vector<std::string> commands = simulator->commands();
+    EXPECT_EQ(countOf(commands, "010C"), commands.size()) << testing::PrintToString(commands);
 }
 
 namespace {
@@ -328,8 +349,7 @@ TEST_P(AverageResponseTime, FollowsTheAnsweredExchanges)
     poller->addPid(0x0C, 1, 10, &listener);
     poller->start();
     ASSERT_TRUE(listener.waitForCalls(GetParam().least.size(), 20000));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
 
     const std::vector<Listener::Call> calls = listener.calls();
     // Later polls get the adapter's quick NO DATA, which leaves the average alone.
@@ -403,8 +423,7 @@ TEST_F(MessagePollerTest, StopRightAfterStartEndsTheThreadAndItCanStartAgain)
     poller->addPid(0x0C, 1, 1000, &listener);
     TraceCapture::instance().clear();
     poller->start();
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     EXPECT_TRUE(poller->isFinished());
     EXPECT_EQ(pollerRecords(),
               (std::vector<std::pair<int, std::string>> { { debug, "Message poller started" },
@@ -439,8 +458,7 @@ TEST_F(MessagePollerTest, ListenerRemovesItsOwnSubscriptionAndStillReadsTheParam
     poller->start();
     ASSERT_TRUE(rpm.waitForCalls(1));
     ASSERT_TRUE(speed.waitForCalls(3));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     EXPECT_EQ(rpm.count(), 1u);
     EXPECT_EQ(valueAfterRemoval, 1726u);
     EXPECT_EQ(countOf(simulator->commands(), "010C"), 1u);
@@ -455,8 +473,7 @@ TEST_F(MessagePollerTest, ListenerRemovesTheNextSubscriberBeforeItIsCalled)
     poller->addPid(0x0C, 1, 10, &second);
     poller->start();
     ASSERT_TRUE(first.waitForCalls(3));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     EXPECT_EQ(second.count(), 0u);
 }
 
@@ -475,8 +492,7 @@ TEST_F(MessagePollerTest, ListenerSubscribesAndChangesPeriodsInsideItsCall)
     poller->start();
     ASSERT_TRUE(speed.waitForCalls(1));
     ASSERT_TRUE(rpm.waitForCalls(2));
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     EXPECT_TRUE(TraceCapture::instance().contains(debug, "sensor period: 20"));
 }
 
@@ -511,8 +527,7 @@ TEST_F(MessagePollerTest, RemovePidFromAnotherThreadReturnsOnceTheListenerCallHa
     }
     released.notify_all();
     remover.join();
-    poller->stop();
-    ASSERT_TRUE(poller->wait(10000));
+    stopPoller();
     EXPECT_EQ(events.list(), (std::vector<std::string> { "call entered", "call left", "removePid returned" }));
     EXPECT_EQ(listener.count(), 1u);
 }

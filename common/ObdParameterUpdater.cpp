@@ -2,6 +2,7 @@
 
 #include "libobd/IObdProxy.h"
 #include "libobd/ObdTransporter.h"
+#include "libobd/RunningAverage.h"
 #include "libobd/TrLog.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,7 @@ unsigned int ObdParameterUpdater::updateCount() const
 
 int ObdParameterUpdater::runningAverage(int average, unsigned int count, int elapsedMs)
 {
-    return static_cast<int>(static_cast<float>(elapsedMs - average) / static_cast<float>(count)
-                            + static_cast<float>(average));
+    return Obd::runningAverage(average, count, elapsedMs);
 }
 
 bool ObdParameterUpdater::update()

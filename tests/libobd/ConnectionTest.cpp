@@ -20,8 +20,10 @@
 
 using Obd::IMessageBus;
 using VelomirTest::bytes;
+using VelomirTest::currentTid;
 using VelomirTest::millisecondsSince;
 using VelomirTest::text;
+using VelomirTest::threadBlocked;
 using VelomirTest::TraceCapture;
 using VelomirTest::virtualMemoryKiB;
 using VelomirTest::waitFor;
@@ -29,23 +31,6 @@ using VelomirTest::waitFor;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long currentTid()
-{
-    return static_cast<long>(::syscall(SYS_gettid));
-}
-
-// True once the thread is asleep in the kernel (blocked on a lock or a condition), or gone.
-bool threadBlocked(long tid)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    if (!stat)
-        return true;
-    std::string line;
-    std::getline(stat, line);
-    const std::string::size_type name = line.rfind(')');
-    return name == std::string::npos || line.compare(name + 2, 1, "S") == 0;
-}
 
 // What the test tells the fake bus to do and what the bus saw. Reads come from a queue the test fills; with
 // nothing queued a read waits up to 500 ms, as a socket bus does.

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +41,24 @@ inline bool waitFor(const std::function<bool()> &predicate, int timeoutMs = 1000
         std::this_thread::yield();
     }
     return true;
+}
+
+// The kernel's id of the calling thread, as /proc/self/task names it.
+inline long currentTid()
+{
+    return static_cast<long>(::syscall(SYS_gettid));
+}
+
+// True once the thread is asleep in the kernel (blocked on a lock or a condition), or gone.
+inline bool threadBlocked(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    if (!stat)
+        return true;
+    std::string line;
+    std::getline(stat, line);
+    const std::string::size_type name = line.rfind(')');
+    return name == std::string::npos || line.compare(name + 2, 1, "S") == 0;
 }
 
 // The address space the process has mapped, in KiB (VmSize); -1 when it cannot be read.

@@ -3,6 +3,7 @@
 #include "harmattan/ConnectionSettings.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
+#include "harmattan/viewmodel/DeviceText.h"
 
 #include <QLatin1String>
 #include <QVariant>
@@ -41,7 +42,7 @@ void SettingsViewModel::setView(QObject *page)
     m_view = page;
 
     onConnectionMethodChanged();
-    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+    setPageProperty("bluetoothDevice", DeviceText::forDisplay(m_settingsModel->bluetoothDeviceName()));
     setPageProperty("bluetoothAddress", m_settingsModel->bluetoothDeviceAddress());
     setPageProperty("ipAddress", m_settingsModel->ipAddress());
     setPageProperty("ipPort", m_settingsModel->ipPort());
@@ -101,7 +102,7 @@ void SettingsViewModel::onConnectionMethodChanged()
 
 void SettingsViewModel::onBluetoothDeviceNameChanged()
 {
-    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+    setPageProperty("bluetoothDevice", DeviceText::forDisplay(m_settingsModel->bluetoothDeviceName()));
 }
 
 void SettingsViewModel::onBluetoothDeviceAddressChanged()

@@ -251,7 +251,7 @@ void SettingsViewModelTest::portEntries_data()
                            << "Enter the adapter's port";
     QTest::newRow("negative") << "-23"
                               << ""
-                              << "The port is a whole number from 1 to 65535";
+                              << "The port is a whole number from 1 to 65535, without leading zeros";
 }
 
 void SettingsViewModelTest::portEntries()

@@ -216,6 +216,19 @@ bool ConnectionSettings::isValid() const
     }
 }
 
+QString ConnectionSettings::fieldProblem() const
+{
+    if (connectionMethod != CM_WIFI)
+        return QString();
+    const Check address = ipAddress == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(ipAddress);
+    if (address != SC_OK)
+        return QStringLiteral("IP address: ") + checkMessage(address);
+    const Check port = ipPort == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(ipPort);
+    if (port != SC_OK)
+        return QStringLiteral("Port: ") + checkMessage(port);
+    return QString();
+}
+
 quint16 ConnectionSettings::ipPortNumber() const
 {
     Check check = SC_OK;

@@ -51,6 +51,10 @@ struct ConnectionSettings
     // well-formed address other than all zeros), or Wi-Fi with a well-formed address other than "0.0.0.0" and a
     // port in range. Any other method is not.
     bool isValid() const;
+    // What keeps the Wi-Fi settings from opening a connection, naming the field as the Settings page labels
+    // it: "IP address: " or "Port: " and the reason (an address or port still at its default is reported as
+    // not entered). Empty when they are valid, and for the other methods, whose values are chosen, not typed.
+    QString fieldProblem() const;
     // The port as a number; 0 when the text is not a port in range.
     quint16 ipPortNumber() const;
 

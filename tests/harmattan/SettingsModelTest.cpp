@@ -189,6 +189,10 @@ void SettingsModelTest::loadsTheStore_data()
     addLoadRow("empty address ignored", wifi("", "23"), 1, { "None", zeros, "0.0.0.0", "23" }, false, 1);
     addLoadRow("port out of range ignored", wifi(ip, "70000"), 1, { "None", zeros, ip, "0" }, false, 1);
     addLoadRow("port of letters ignored", wifi(ip, "abc"), 1, { "None", zeros, ip, "0" }, false, 1);
+    // Written by a build that took leading zeros.
+    addLoadRow("port with leading zero ignored", wifi(ip, "023"), 1, { "None", zeros, ip, "0" }, false, 1);
+    addLoadRow("hexadecimal address ignored", wifi("0x7f.0.0.0x1", "23"), 1, { "None", zeros, "0.0.0.0", "23" }, false,
+               1);
     addLoadRow("malformed bluetooth address ignored", { { KEY_NAME, "OBDII" }, { KEY_ADDRESS, "00:1D:A5" } }, 0,
                { "OBDII", zeros, "0.0.0.0", "0" }, false, 1);
 }

@@ -36,13 +36,47 @@ bool isAllDigits(const QString &text)
     return true;
 }
 
+// The resolver (inet_aton, which getaddrinfo tries before it asks the name service) reads a text as an IPv4
+// address whenever each of its dot-separated parts is a number, and it takes more than the dotted quad:
+//
+//     010.0.0.1       a part with a leading 0 is octal               8.0.0.1
+//     0x7f.0.0.0x1    a part with 0x or 0X is hexadecimal            127.0.0.1
+//     0x7f000001      fewer than four parts: the last one fills      127.0.0.1
+//     127.1           the remaining low bytes                        127.0.0.1
+//
+// So a part in any of these forms makes the text a number to the resolver; only the plain dotted quad of
+// checkDottedQuad() is taken as one, every other numeric form is refused.
+bool isResolverNumber(const QString &part)
+{
+    if (part.size() >= 2 && part.at(0) == QLatin1Char('0')
+        && (part.at(1) == QLatin1Char('x') || part.at(1) == QLatin1Char('X'))) {
+        for (int i = 2; i < part.size(); ++i) {
+            if (!isHexDigit(part.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return !part.isEmpty() && isAllDigits(part);
+}
+
+// Every part a number to the resolver, or empty (a stray dot in a number is a malformed address, not a name).
+bool isNumericForm(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('.'));
+    for (const QString &part : parts) {
+        if (!part.isEmpty() && !isResolverNumber(part))
+            return false;
+    }
+    return true;
+}
+
 ConnectionSettings::Check checkDottedQuad(const QString &address)
 {
     const QStringList parts = address.split(QLatin1Char('.'));
     if (parts.size() != 4)
         return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
     for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
+        if (part.isEmpty() || part.size() > 3 || !isAllDigits(part))
             return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
         if (part.size() > 1 && part.at(0) == QLatin1Char('0'))
             return ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
@@ -74,8 +108,8 @@ ConnectionSettings::Check checkHostName(const QString &name)
         if (!isHostLabel(label))
             return ConnectionSettings::SC_MALFORMED_HOST_NAME;
     }
-    // An all-numeric top label would make the resolver take the name for a number.
-    if (isAllDigits(labels.back()))
+    // A numeric top label would make the resolver take the name for a number.
+    if (isResolverNumber(labels.back()))
         return ConnectionSettings::SC_MALFORMED_HOST_NAME;
     return ConnectionSettings::SC_OK;
 }
@@ -88,6 +122,12 @@ int portValue(const QString &port, ConnectionSettings::Check &check)
         return -1;
     }
     if (!isAllDigits(port)) {
+        check = ConnectionSettings::SC_MALFORMED_PORT;
+        return -1;
+    }
+    // "023" is refused like an address part with a leading zero: a text the user may mean as octal is not
+    // silently taken as decimal. Zeros alone are the out-of-range 0.
+    if (port.size() > 1 && port.at(0) == QLatin1Char('0') && port.count(QLatin1Char('0')) != port.size()) {
         check = ConnectionSettings::SC_MALFORMED_PORT;
         return -1;
     }
@@ -114,14 +154,7 @@ ConnectionSettings::Check ConnectionSettings::checkIpAddress(const QString &addr
 {
     if (address.isEmpty())
         return SC_EMPTY_ADDRESS;
-    bool numeric = true;
-    for (const QChar c : address) {
-        if (!isDigit(c) && c != QLatin1Char('.')) {
-            numeric = false;
-            break;
-        }
-    }
-    return numeric ? checkDottedQuad(address) : checkHostName(address);
+    return isNumericForm(address) ? checkDottedQuad(address) : checkHostName(address);
 }
 
 ConnectionSettings::Check ConnectionSettings::checkIpPort(const QString &port)
@@ -159,7 +192,7 @@ QString ConnectionSettings::checkMessage(Check check)
     case SC_EMPTY_PORT:
         return QStringLiteral("Enter the adapter's port");
     case SC_MALFORMED_PORT:
-        return QStringLiteral("The port is a whole number from 1 to 65535");
+        return QStringLiteral("The port is a whole number from 1 to 65535, without leading zeros");
     case SC_PORT_OUT_OF_RANGE:
         return QStringLiteral("The port must lie between 1 and 65535");
     case SC_MALFORMED_BLUETOOTH_ADDRESS:
@@ -181,6 +214,19 @@ bool ConnectionSettings::isValid() const
     default:
         return false;
     }
+}
+
+QString ConnectionSettings::fieldProblem() const
+{
+    if (connectionMethod != CM_WIFI)
+        return QString();
+    const Check address = ipAddress == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(ipAddress);
+    if (address != SC_OK)
+        return QStringLiteral("IP address: ") + checkMessage(address);
+    const Check port = ipPort == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(ipPort);
+    if (port != SC_OK)
+        return QStringLiteral("Port: ") + checkMessage(port);
+    return QString();
 }
 
 quint16 ConnectionSettings::ipPortNumber() const

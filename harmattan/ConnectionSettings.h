@@ -11,8 +11,9 @@ namespace Obd {
 // and no lock.
 //
 // The checks say whether a text may be stored as the adapter's address or port. They are strict where the
-// link would otherwise go somewhere the user did not mean: a dotted number with a leading zero is read as octal
-// by the resolver ("010.0.0.1" is 8.0.0.1), so it is refused instead.
+// link would otherwise go somewhere the user did not mean: the resolver reads numbers in forms other than the
+// dotted quad (a leading zero as octal, "010.0.0.1" is 8.0.0.1; 0x as hexadecimal, "0x7f.0.0.0x1" is
+// 127.0.0.1; fewer than four parts, "127.1" is 127.0.0.1), so those are refused instead.
 struct ConnectionSettings
 {
     enum ConnectionMethod { CM_BLUETOOTH = 0, CM_WIFI = 1 };
@@ -34,11 +35,12 @@ struct ConnectionSettings
     static constexpr const char *DEFAULT_IP_ADDRESS = "0.0.0.0";
     static constexpr const char *DEFAULT_IP_PORT = "0";
 
-    // An IPv4 address in dotted form (four numbers 0-255 without leading zeros) or a host name (dot-separated
-    // labels of letters, digits and inner hyphens, at most 63 characters each and 253 in all, the last label not
-    // all digits). A text of digits and dots only is judged as an IPv4 address.
+    // An IPv4 address in dotted form (four decimal numbers 0-255 without leading zeros) or a host name
+    // (dot-separated labels of letters, digits and inner hyphens, at most 63 characters each and 253 in all, the
+    // last label not a number). A text whose every part is a number to the resolver (decimal, or hexadecimal
+    // with 0x) is judged as an IPv4 address.
     static Check checkIpAddress(const QString &address);
-    // Decimal digits only, value 1 to 65535.
+    // Decimal digits only without leading zeros, value 1 to 65535.
     static Check checkIpPort(const QString &port);
     // Six pairs of hexadecimal digits separated by colons, either case.
     static Check checkBluetoothDeviceAddress(const QString &address);
@@ -49,6 +51,10 @@ struct ConnectionSettings
     // well-formed address other than all zeros), or Wi-Fi with a well-formed address other than "0.0.0.0" and a
     // port in range. Any other method is not.
     bool isValid() const;
+    // What keeps the Wi-Fi settings from opening a connection, naming the field as the Settings page labels
+    // it: "IP address: " or "Port: " and the reason (an address or port still at its default is reported as
+    // not entered). Empty when they are valid, and for the other methods, whose values are chosen, not typed.
+    QString fieldProblem() const;
     // The port as a number; 0 when the text is not a port in range.
     quint16 ipPortNumber() const;
 

@@ -49,11 +49,13 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
     connect(
             m_clearUpdater.get(), &ObdParameterUpdater::updateDone, this,
             [this](bool success) {
-                // The exchange succeeds also when every ECU refuses ("7F 04 22"); only an acknowledgement
-                // cleared anything.
-                const bool cleared = success && m_clearParameter.anyCleared();
+                // The exchange succeeds also when every ECU refuses ("7F 04 22"), and another ECU's
+                // acknowledgement says nothing of the codes the pages show: only the first ECU's 44 is a clear.
+                // Its reply decodes only when it is that byte alone. After a close there is no first ECU.
+                const std::shared_ptr<Ecu> first = m_proxy->firstEcu();
+                const bool cleared = success && first && m_clearParameter.answered(first->id());
                 QMetaObject::invokeMethod(
-                        this, [this, cleared] { onMilUpdated(cleared); }, Qt::QueuedConnection);
+                        this, [this, cleared] { onClearAnswered(cleared); }, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
     connect(m_connectionManager, &Harmattan::ConnectionManager::disconnected, this, &DtcDataModel::onDisconnected);
@@ -97,9 +99,10 @@ void DtcDataModel::clearMil()
     // During a connection attempt the proxy may already be open; a clear is for a connection the user sees.
     if (!m_connectionManager->isConnected()) {
         QMetaObject::invokeMethod(
-                this, [this] { onMilUpdated(false); }, Qt::QueuedConnection);
+                this, [this] { emit milStatusUpdated(false); }, Qt::QueuedConnection);
         return;
     }
+    ++m_clearsInFlight;
     QMetaObject::invokeMethod(m_clearUpdater.get(), "update");
 }
 
@@ -116,6 +119,8 @@ void DtcDataModel::pendingCodes(std::vector<Dtc> &codes) const
 void DtcDataModel::request(CodeList &list, ObdParameterUpdater *updater)
 {
     list.codes.clear();
+    list.state = CS_READING;
+    m_clearUnconfirmed = false;
     ++list.inFlight;
     QMetaObject::invokeMethod(updater, "update");
 }
@@ -124,7 +129,7 @@ bool DtcDataModel::deliver(CodeList &list, bool success, std::vector<Dtc> codes)
 {
     --list.inFlight;
     if (list.stale > 0) {
-        // Read over a connection that has closed since; the list was emptied then.
+        // Read over a connection that has closed since; the list was emptied and its state set then.
         --list.stale;
         return false;
     }
@@ -132,20 +137,31 @@ bool DtcDataModel::deliver(CodeList &list, bool success, std::vector<Dtc> codes)
         list.codes = std::move(codes);
     else
         list.codes.clear();
+    list.state = success ? CS_READ : CS_UNKNOWN;
     return success;
 }
 
 void DtcDataModel::onDisconnected()
 {
+    // A read of this connection on its way, a clear whose outcome will never be read back, or a read that
+    // failed: what the vehicle holds is not known, which is not the same as nothing read. It counts for both
+    // lists, which are read together: whether a read that a lost link failed answers before or after this
+    // slot runs is a race, and the outcome must not depend on it.
+    bool cutOff = m_clearsInFlight > 0 || m_clearUnconfirmed;
+    for (const CodeList *list : { &m_stored, &m_pending })
+        cutOff = cutOff || list->inFlight > list->stale || list->state == CS_UNKNOWN;
     for (CodeList *list : { &m_stored, &m_pending }) {
         list->codes.clear();
+        list->state = cutOff ? CS_UNKNOWN : CS_NOT_READ;
         list->stale = list->inFlight;
     }
 }
 
-void DtcDataModel::onMilUpdated(bool success)
+void DtcDataModel::onClearAnswered(bool cleared)
 {
-    emit milStatusUpdated(success);
+    --m_clearsInFlight;
+    m_clearUnconfirmed = !cleared;
+    emit milStatusUpdated(cleared);
 }
 
 } // namespace Obd

@@ -29,7 +29,13 @@ class IObdProxy;
 // ECU answered it with a reply that decoded; its list then holds exactly those codes. Before each read, after a
 // failed one and on disconnected() the list is empty, and a read whose connection closed before its answer
 // arrived counts as failed: a list never shows codes of an earlier read or connection. A clear succeeds only
-// when an ECU acknowledged it, and is sent only while the connection manager is connected.
+// when the first ECU acknowledged it (44), and is sent only while the connection manager is connected.
+//
+// An empty list is not a clean car by itself: storedState() and pendingState() tell whether the list is what
+// the vehicle reported (CS_READ) or not known (CS_UNKNOWN: its latest read failed; after a disconnection, both
+// lists when a read or a clear was on its way, either list's latest read had failed, or a clear had failed
+// with nothing read since). The data model's slot
+// on disconnected() runs before those of the view models, which are built after it.
 //
 // Threads: the data model, its lists and its bookkeeping belong to the GUI thread. Each updater runs on the
 // worker thread and emits updateDone() there while it holds its mutex for the request; the model copies the
@@ -41,6 +47,13 @@ class DtcDataModel : public QObject
     Q_OBJECT
 
 public:
+    enum CodesState {
+        CS_NOT_READ, // nothing read over this connection (or none open), and nothing cut off
+        CS_READING,  // a read is on its way; the list is empty
+        CS_READ,     // the list holds what the first ECU answered to the latest read
+        CS_UNKNOWN   // the list is empty because the codes are not known
+    };
+
     explicit DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObject *parent = nullptr);
     // Each updater goes before its parameter, on the worker thread, after the request it runs.
     ~DtcDataModel() override;
@@ -53,6 +66,8 @@ public:
     // Replace codes with a copy of the list.
     void storedCodes(std::vector<Dtc> &codes) const;
     void pendingCodes(std::vector<Dtc> &codes) const;
+    CodesState storedState() const { return m_stored.state; }
+    CodesState pendingState() const { return m_pending.state; }
 
 signals:
     void storedCodesUpdated(bool success);
@@ -67,6 +82,7 @@ private:
     struct CodeList
     {
         std::vector<Dtc> codes;
+        CodesState state = CS_NOT_READ;
         // Requests posted and not yet answered on this thread.
         int inFlight = 0;
         // The oldest of those that were posted before the latest disconnect: their answers are dropped.
@@ -81,7 +97,8 @@ private:
     void request(CodeList &list, ObdParameterUpdater *updater);
     // Takes one answer into the list; the read's success as the list now stands.
     static bool deliver(CodeList &list, bool success, std::vector<Dtc> codes);
-    void onMilUpdated(bool success);
+    // The answer to a clear that was sent.
+    void onClearAnswered(bool cleared);
 
     Harmattan::ConnectionManager *m_connectionManager;
     IObdProxy *m_proxy;
@@ -90,10 +107,14 @@ private:
     ObdParameterUpdater::Pointer m_storedUpdater;
     LatestAnswers<PendingTroubleCodes> m_pendingParameter;
     ObdParameterUpdater::Pointer m_pendingUpdater;
-    ClearTroubleCodes m_clearParameter;
+    LatestAnswers<ClearTroubleCodes> m_clearParameter;
     ObdParameterUpdater::Pointer m_clearUpdater;
     CodeList m_stored;
     CodeList m_pending;
+    // Clears sent and not yet answered on this thread.
+    int m_clearsInFlight = 0;
+    // The latest clear failed (its answer may have been lost) and nothing has been read since.
+    bool m_clearUnconfirmed = false;
 };
 
 } // namespace Obd

@@ -36,15 +36,6 @@ void loadText(const QSettings &store, const char *key, QString &field, CheckFunc
     field = value;
 }
 
-void write(const char *key, const QVariant &value)
-{
-    QSettings store;
-    store.setValue(QLatin1String(key), value);
-    store.sync();
-    if (store.status() != QSettings::NoError)
-        OBD_TRACE(LL_WARN) << "Failed to write the setting " << key;
-}
-
 } // namespace
 
 SettingsModel::SettingsModel(QObject *parent)
@@ -67,6 +58,23 @@ void SettingsModel::load()
              &ConnectionSettings::checkBluetoothDeviceAddress);
     loadText(store, KEY_IP_ADDRESS, m_settings.ipAddress, &ConnectionSettings::checkIpAddress);
     loadText(store, KEY_IP_PORT, m_settings.ipPort, &ConnectionSettings::checkIpPort);
+}
+
+void SettingsModel::write(const char *key, const QVariant &value)
+{
+    QSettings store;
+    if (value.isValid())
+        store.setValue(QLatin1String(key), value);
+    else
+        store.remove(QLatin1String(key));
+    store.sync();
+    const bool failed = store.status() != QSettings::NoError;
+    if (failed)
+        OBD_TRACE(LL_WARN) << "Failed to write the setting " << key;
+    if (failed != m_storeFailed) {
+        m_storeFailed = failed;
+        emit storeStatusChanged();
+    }
 }
 
 void SettingsModel::setConnectionMethod(int method)
@@ -97,10 +105,8 @@ ConnectionSettings::Check SettingsModel::setBluetoothDeviceAddress(const QString
 ConnectionSettings::Check SettingsModel::setIpAddress(const QString &address)
 {
     const ConnectionSettings::Check check = ConnectionSettings::checkIpAddress(address);
-    if (check != ConnectionSettings::SC_OK)
-        return check;
     m_settings.ipAddress = address;
-    write(KEY_IP_ADDRESS, address);
+    write(KEY_IP_ADDRESS, check == ConnectionSettings::SC_OK ? QVariant(address) : QVariant());
     emit ipAddressChanged();
     return check;
 }
@@ -108,10 +114,8 @@ ConnectionSettings::Check SettingsModel::setIpAddress(const QString &address)
 ConnectionSettings::Check SettingsModel::setIpPort(const QString &port)
 {
     const ConnectionSettings::Check check = ConnectionSettings::checkIpPort(port);
-    if (check != ConnectionSettings::SC_OK)
-        return check;
     m_settings.ipPort = port;
-    write(KEY_IP_PORT, port);
+    write(KEY_IP_PORT, check == ConnectionSettings::SC_OK ? QVariant(port) : QVariant());
     emit ipPortChanged();
     return check;
 }

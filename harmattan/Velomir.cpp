@@ -64,7 +64,7 @@ Velomir::Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothF
     m_settingsModel = new Obd::SettingsModel(this);
     m_connectionManager = new ConnectionManager(m_settingsModel, bluetooth ? bluetooth() : nullptr, this);
 
-    m_mainViewModel = new MainViewModel(m_navigationModel, m_connectionManager, this);
+    m_mainViewModel = new MainViewModel(m_navigationModel, m_connectionManager, m_settingsModel, this);
     m_mainViewModel->init(rootContext);
     rootContext->setContextProperty(QStringLiteral("mainViewModel"), m_mainViewModel);
     // The main page is part of the shell and never opened through the navigation model.

@@ -2,7 +2,8 @@ import QtQuick
 import Velomir.Platform 1.0
 
 // What the stored and the pending code pages share: a help text above the list of codes, and the words "No",
-// the page title and "Reported" over the list while it is empty.
+// the page title and "Reported" over the list while it is empty; the title and "Unknown" instead while the
+// codes are not known (listModelCount -1: their read is on its way, failed, or was cut off).
 VelView {
     id: codesView
 
@@ -45,8 +46,8 @@ VelView {
             Text {
                 objectName: "noCodesText"
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
-                text: "No\n" + codesView.viewTitle + "\nReported"
-                visible: codesView.listModelCount === 0
+                text: codesView.listModelCount < 0 ? codesView.viewTitle + "\nUnknown" : "No\n" + codesView.viewTitle + "\nReported"
+                visible: codesView.listModelCount <= 0
                 color: "#ffffff"
                 font.pointSize: 18
                 font.bold: true

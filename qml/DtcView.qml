@@ -2,7 +2,8 @@ import QtQuick
 import Velomir.Platform 1.0
 
 // The Trouble Codes page: the check-engine lamp above the numbers of stored and pending codes, each leading to
-// its list, and a menu with the clear command, offered only while connected.
+// its list, and a menu with the clear command, offered only while connected. A count of -1 is not known (its
+// read failed), which the page says instead of a number.
 VelView {
     id: dtcView
 
@@ -98,7 +99,7 @@ VelView {
             objectName: "storedSelection"
             anchors.bottom: pendingItem.top
             title: "Confirmed Trouble Codes"
-            subTitle: dtcView.storedDtcCount + " codes found"
+            subTitle: dtcView.storedDtcCount < 0 ? "Codes could not be read" : dtcView.storedDtcCount + " codes found"
             onClicked: dtcView.showStoredCodes()
         }
 
@@ -108,7 +109,8 @@ VelView {
             objectName: "pendingSelection"
             anchors.bottom: parent.bottom
             title: "Pending Trouble Codes"
-            subTitle: dtcView.pendingDtcCount + " pending codes found"
+            subTitle: dtcView.pendingDtcCount < 0 ? "Pending codes could not be read"
+                                                  : dtcView.pendingDtcCount + " pending codes found"
             onClicked: dtcView.showPendingCodes()
         }
     }

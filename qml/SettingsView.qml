@@ -3,7 +3,8 @@ import Velomir.Platform 1.0
 
 // The connection settings: the method, the chosen Bluetooth adapter with the way to the device search, and the
 // adapter's IP address and port. Its view model sets the declared properties and listens to the signals; an
-// entry the settings refuse stays in its field, with the reason below it.
+// entry the settings refuse stays in its field, with the reason below it, and a settings store that cannot be
+// written is reported above everything else.
 VelView {
     id: settingsView
 
@@ -14,6 +15,7 @@ VelView {
     property alias ipPort: ipPortField.text
     property string ipAddressError: ""
     property string ipPortError: ""
+    property string storeError: ""
 
     signal searchBluetoothDevices()
     signal connectionMethodChanged(string method)
@@ -49,6 +51,18 @@ VelView {
 
             width: flickable.width
             spacing: 16
+
+            Text {
+                objectName: "storeError"
+                width: parent.width
+                visible: text !== ""
+                text: settingsView.storeError
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pointSize: 16
+                font.bold: true
+                color: "#ffd966"
+            }
 
             Item {
                 width: parent.width

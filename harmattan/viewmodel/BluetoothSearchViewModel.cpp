@@ -4,6 +4,7 @@
 #include "harmattan/ConnectionSettings.h"
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
+#include "harmattan/viewmodel/DeviceText.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "libobd/TrLog.h"
 
@@ -130,7 +131,7 @@ void BluetoothSearchViewModel::onDiscovered(const QString &name, const QString &
     const int row = m_listModel->rowCount();
     m_deviceAddresses.insert(row, address);
     m_deviceNames.insert(row, name);
-    m_listModel->append(name, address);
+    m_listModel->append(DeviceText::forDisplay(name), address);
     if (m_view != nullptr)
         m_view->setProperty("listModelCount", m_listModel->rowCount());
 }

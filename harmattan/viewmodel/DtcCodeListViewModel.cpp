@@ -20,11 +20,13 @@ constexpr int STATUS_CONNECTED = 2;
 } // namespace
 
 DtcCodeListViewModel::DtcCodeListViewModel(const QString &contextName, ConnectionManager *connectionManager,
-                                           Obd::DtcDataModel *dataModel, Updated updated, Codes codes, QObject *parent)
+                                           Obd::DtcDataModel *dataModel, Updated updated, Codes codes, State state,
+                                           QObject *parent)
     : QObject(parent)
     , m_contextName(contextName)
     , m_dataModel(dataModel)
     , m_codes(codes)
+    , m_state(state)
     , m_connectionManager(connectionManager)
     , m_listModel(new Obd::DtcListViewDataModel(this))
 {
@@ -60,8 +62,17 @@ void DtcCodeListViewModel::onConnected()
 void DtcCodeListViewModel::onDisconnected()
 {
     setPageProperty("connectionStatus", STATUS_DISCONNECTED);
-    setPageProperty("listModelCount", 0);
+    // The data model has seen the disconnection first; a read it cut off leaves the codes unknown.
+    setPageProperty("listModelCount", shownCount(0));
     m_listModel->reset();
+}
+
+int DtcCodeListViewModel::shownCount(int rows) const
+{
+    const Obd::DtcDataModel::CodesState state = (m_dataModel->*m_state)();
+    if (rows == 0 && (state == Obd::DtcDataModel::CS_READING || state == Obd::DtcDataModel::CS_UNKNOWN))
+        return UNKNOWN_COUNT;
+    return rows;
 }
 
 void DtcCodeListViewModel::updateView()
@@ -76,7 +87,7 @@ void DtcCodeListViewModel::updateView()
                       QString::fromStdString(code.system()) });
     }
     m_listModel->assign(std::move(rows));
-    setPageProperty("listModelCount", m_listModel->count());
+    setPageProperty("listModelCount", shownCount(m_listModel->count()));
 }
 
 void DtcCodeListViewModel::onViewDestroyed(QObject *page)
@@ -89,8 +100,12 @@ void DtcCodeListViewModel::onViewDestroyed(QObject *page)
 
 void DtcCodeListViewModel::onCodesUpdated(bool success)
 {
-    if (success && m_view)
+    if (!m_view)
+        return;
+    if (success)
         updateView();
+    else
+        setPageProperty("listModelCount", shownCount(m_listModel->count()));
 }
 
 void DtcCodeListViewModel::setPageProperty(const char *name, const QVariant &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harmattan/DtcDataModel.h"
 #include "harmattan/IViewModel.h"
 #include "libobd/Dtc.h"
 
@@ -9,9 +10,8 @@
 #include <vector>
 
 namespace Obd {
-class DtcDataModel;
 class DtcListViewDataModel;
-} // namespace Obd
+}
 
 namespace Harmattan {
 
@@ -21,6 +21,10 @@ class ConnectionManager;
 // the first ECU, published to QML under one name. While a page is attached the list mirrors the data model's
 // list: filled when the page comes, replaced after each successful read, emptied on disconnection; a failed
 // read leaves the rows shown. With no page attached it is empty.
+//
+// An empty list is shown as no codes reported only when the data model knows there are none (or nothing was
+// read over a connection); when it does not know (a read on its way, failed, or cut off by the loss of the
+// connection) and no earlier rows are shown, "listModelCount" is UNKNOWN_COUNT instead of 0.
 //
 // Page properties written: "listModelCount" (int) and "connectionStatus" (int: 2 connected, 0 not). The page
 // sends no signals; only its destroyed() is heard.
@@ -32,6 +36,8 @@ class DtcCodeListViewModel : public QObject, public IViewModel
     Q_OBJECT
 
 public:
+    static constexpr int UNKNOWN_COUNT = -1;
+
     // Publishes the list under the name given at construction.
     void init(QQmlContext *context) override;
     void setView(QObject *page) override;
@@ -41,10 +47,11 @@ public:
 protected:
     using Updated = void (Obd::DtcDataModel::*)(bool);
     using Codes = void (Obd::DtcDataModel::*)(std::vector<Obd::Dtc> &) const;
+    using State = Obd::DtcDataModel::CodesState (Obd::DtcDataModel::*)() const;
 
-    // updated: the data model's signal after a read of the list; codes: its getter of the list.
+    // updated: the data model's signal after a read of the list; codes and state: its getters of the list.
     DtcCodeListViewModel(const QString &contextName, ConnectionManager *connectionManager, Obd::DtcDataModel *dataModel,
-                         Updated updated, Codes codes, QObject *parent);
+                         Updated updated, Codes codes, State state, QObject *parent);
 
 private slots:
     void onConnected();
@@ -54,12 +61,15 @@ private slots:
     void onCodesUpdated(bool success);
 
 private:
+    // What "listModelCount" shows for that many rows.
+    int shownCount(int rows) const;
     void setPageProperty(const char *name, const QVariant &value);
 
     QString m_contextName;
     QObject *m_view = nullptr;
     Obd::DtcDataModel *m_dataModel;
     Codes m_codes;
+    State m_state;
     ConnectionManager *m_connectionManager;
     Obd::DtcListViewDataModel *m_listModel;
 };

@@ -40,6 +40,13 @@ QUrl lamp(const char *url)
     return QUrl(QString::fromLatin1(url));
 }
 
+void showBanner(const char *text)
+{
+    Obd::VelInfo banner;
+    banner.setText(QString::fromLatin1(text));
+    banner.show();
+}
+
 } // namespace
 
 DtcViewModel::DtcViewModel(NavigationModel *navigation, ConnectionManager *connectionManager,
@@ -80,6 +87,8 @@ void DtcViewModel::setView(QObject *page)
     if (m_connectionManager->isConnected()) {
         setPageProperty("connectionStatus", STATUS_CONNECTED);
         refreshData();
+    } else {
+        showDisconnectedCounts();
     }
 }
 
@@ -95,9 +104,21 @@ void DtcViewModel::onDisconnected()
 {
     // A refresh in flight still gets its answers, and they end its busy state.
     setPageProperty("connectionStatus", STATUS_DISCONNECTED);
-    setPageProperty("engineImage", lamp(LAMP_OFF));
-    setPageProperty("storedDtcCount", 0);
-    setPageProperty("pendingDtcCount", 0);
+    showDisconnectedCounts();
+}
+
+void DtcViewModel::showDisconnectedCounts()
+{
+    // The data model has seen the disconnection first: its lists are empty, and a read or clear that the
+    // connection cut off has left them unknown rather than not read.
+    const auto shown = [](Obd::DtcDataModel::CodesState state) {
+        return state == Obd::DtcDataModel::CS_UNKNOWN ? UNKNOWN_COUNT : 0;
+    };
+    m_stored.shown = shown(m_dataModel->storedState());
+    m_pending.shown = shown(m_dataModel->pendingState());
+    showLamp();
+    setPageProperty(m_stored.property, m_stored.shown);
+    setPageProperty(m_pending.property, m_pending.shown);
 }
 
 void DtcViewModel::onViewDestroyed(QObject *page)
@@ -134,49 +155,97 @@ void DtcViewModel::refreshData()
 {
     setPageProperty("busy", true);
     m_outstanding = ANSWERS_PER_REFRESH;
-    m_storedCount = 0;
-    m_pendingCount = 0;
+    m_clearFailed = false;
+    m_stored.shown = 0;
+    m_stored.failed = false;
+    m_pending.shown = 0;
+    m_pending.failed = false;
     m_dataModel->updateStoredCodes();
     m_dataModel->updatePendingCodes();
 }
 
-void DtcViewModel::onPendingCodesUpdated(bool)
+void DtcViewModel::onPendingCodesUpdated(bool success)
 {
     std::vector<Obd::Dtc> codes;
     m_dataModel->pendingCodes(codes);
-    onCodesUpdated("pendingDtcCount", m_pendingCount, static_cast<int>(codes.size()));
+    onCodesUpdated(m_pending, success, m_dataModel->pendingState(), static_cast<int>(codes.size()));
 }
 
-void DtcViewModel::onStoredCodesUpdated(bool)
+void DtcViewModel::onStoredCodesUpdated(bool success)
 {
     std::vector<Obd::Dtc> codes;
     m_dataModel->storedCodes(codes);
-    onCodesUpdated("storedDtcCount", m_storedCount, static_cast<int>(codes.size()));
+    onCodesUpdated(m_stored, success, m_dataModel->storedState(), static_cast<int>(codes.size()));
 }
 
-void DtcViewModel::onCodesUpdated(const char *countProperty, int &count, int codes)
+void DtcViewModel::onCodesUpdated(Count &count, bool success, Obd::DtcDataModel::CodesState state, int codes)
 {
     --m_outstanding;
-    count = codes;
-    if (!m_view)
-        return;
-    setPageProperty(countProperty, codes);
-    setPageProperty("engineImage", lamp(m_storedCount + m_pendingCount != 0 ? LAMP_ON : LAMP_OFF));
-    if (m_outstanding == 0)
+    switch (state) {
+    case Obd::DtcDataModel::CS_READ:
+        count.shown = codes;
+        break;
+    case Obd::DtcDataModel::CS_UNKNOWN:
+        count.shown = UNKNOWN_COUNT;
+        break;
+    case Obd::DtcDataModel::CS_NOT_READ:
+        count.shown = 0;
+        break;
+    case Obd::DtcDataModel::CS_READING:
+        // A late answer of a read the connection cut off, while a newer read is on its way.
+        break;
+    }
+    // Once the connection is gone, the manager's banner tells why.
+    if (!success && m_connectionManager->isConnected())
+        count.failed = true;
+    if (m_view) {
+        setPageProperty(count.property, count.shown);
+        showLamp();
+    }
+    if (m_outstanding == 0) {
         setPageProperty("busy", false);
+        reportFailures();
+    }
+}
+
+void DtcViewModel::reportFailures()
+{
+    // A failed clear is told also when its page has gone meanwhile; a failed read only on the page that asked.
+    const char *text = nullptr;
+    if (m_clearFailed)
+        text = CLEAR_FAILED;
+    else if (m_view && m_stored.failed)
+        text = m_pending.failed ? READ_FAILED : STORED_READ_FAILED;
+    else if (m_view && m_pending.failed)
+        text = PENDING_READ_FAILED;
+    m_clearFailed = false;
+    if (text != nullptr)
+        showBanner(text);
+}
+
+void DtcViewModel::showLamp()
+{
+    // A known code lights the lamp whatever the other count is; without one, an unknown count leaves the
+    // lamp unknown too.
+    const char *image = LAMP_OFF;
+    if (m_stored.shown > 0 || m_pending.shown > 0)
+        image = LAMP_ON;
+    else if (m_stored.shown == UNKNOWN_COUNT || m_pending.shown == UNKNOWN_COUNT)
+        image = LAMP_UNKNOWN;
+    setPageProperty("engineImage", lamp(image));
 }
 
 void DtcViewModel::onMilUpdated(bool success)
 {
-    if (!success) {
-        Obd::VelInfo banner;
-        banner.setText(QString::fromLatin1(CLEAR_FAILED));
-        banner.show();
-    }
-    if (!m_view || !m_connectionManager->isConnected())
+    if (!m_view || !m_connectionManager->isConnected()) {
+        if (!success)
+            showBanner(CLEAR_FAILED);
         return;
+    }
+    // The refresh that follows reads what the clear left, and tells a failed clear when it ends.
     setPageProperty("engineImage", lamp(LAMP_OFF));
     refreshData();
+    m_clearFailed = !success;
 }
 
 void DtcViewModel::setPageProperty(const char *name, const QVariant &value)

@@ -1,6 +1,7 @@
 #include "harmattan/viewmodel/EcuInformationViewModel.h"
 
 #include "harmattan/ConnectionManager.h"
+#include "harmattan/viewmodel/DeviceText.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
@@ -18,11 +19,10 @@ void EcuInformationViewModel::appendRows(Obd::InfoListViewDataModel &rows)
     const std::shared_ptr<Obd::Ecu> ecu = connectionManager()->proxy()->firstEcu();
     if (!ecu)
         return;
-    // The vehicle's bytes as they came, one character each: an ECU name need not be UTF-8.
-    rows.append(QStringLiteral("OBD Standard"), QString::fromLatin1(ecu->obdStandardName()));
-    rows.append(QStringLiteral("Protocol"), QString::fromLatin1(ecu->protocolName()));
-    rows.append(QStringLiteral("Name"), QString::fromLatin1(ecu->name()));
-    rows.append(QStringLiteral("Description"), QString::fromLatin1(ecu->description()));
+    rows.append(QStringLiteral("OBD Standard"), DeviceText::forDisplay(ecu->obdStandardName()));
+    rows.append(QStringLiteral("Protocol"), DeviceText::forDisplay(ecu->protocolName()));
+    rows.append(QStringLiteral("Name"), DeviceText::forDisplay(ecu->name()));
+    rows.append(QStringLiteral("Description"), DeviceText::forDisplay(ecu->description()));
 }
 
 } // namespace Harmattan

@@ -2,6 +2,7 @@
 
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/NavigationModel.h"
+#include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/viewmodel/MainViewDataModel.h"
 #include "libobd/TrLog.h"
@@ -37,10 +38,12 @@ const char CLOSE_CONNECTION[] = "Close connection";
 
 } // namespace
 
-MainViewModel::MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager, QObject *parent)
+MainViewModel::MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager,
+                             Obd::SettingsModel *settings, QObject *parent)
     : QObject(parent)
     , m_navigationModel(navigation)
     , m_connectionManager(connectionManager)
+    , m_settings(settings)
     , m_dataModel(new MainViewDataModel(this))
 {
     for (const Section &section : SECTIONS) {
@@ -80,8 +83,12 @@ void MainViewModel::onConnectionButtonClicked()
         setPageProperty("connectionStatus", CS_CONNECTING);
         return;
     }
+    QString text = QString::fromLatin1(CHECK_SETTINGS);
+    const QString problem = m_settings->snapshot().fieldProblem();
+    if (!problem.isEmpty())
+        text += QLatin1Char(' ') + problem;
     Obd::VelInfo banner;
-    banner.setText(QString::fromLatin1(CHECK_SETTINGS));
+    banner.setText(text);
     banner.show();
     onShowSettingsPage();
 }

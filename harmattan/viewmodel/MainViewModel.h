@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QString>
 
+namespace Obd {
+class SettingsModel;
+}
+
 namespace Harmattan {
 
 class ConnectionManager;
@@ -15,13 +19,14 @@ class NavigationModel;
 // of the page menu, Settings and About. The connection command opens or closes the connection through the
 // connection manager; its results show in the lamp ("connectionStatus": 0 not connected, 1 attempt running,
 // 2 connected), in the command's text and enabled flag ("buttonText", "buttonStatus") and, for a failed
-// attempt, in a banner with the reason.
+// attempt, in a banner with the reason. Settings that cannot open a connection give the banner CHECK_SETTINGS,
+// followed by the field and the reason when a typed field is at fault, and the Settings page opens.
 //
 // The main page is declared in the shell and lives as long as the process, so it is attached once and never
 // forgotten.
 //
-// Owned by the GUI thread, where the manager's signals arrive. The navigation model and the connection manager
-// are not owned; the list model is a QObject child.
+// Owned by the GUI thread, where the manager's signals arrive. The navigation model, the connection manager and
+// the settings model are not owned; the list model is a QObject child.
 class MainViewModel : public QObject, public IViewModel
 {
     Q_OBJECT
@@ -32,7 +37,8 @@ public:
     static constexpr const char *CHECK_SETTINGS = "Check connection settings!";
     static constexpr int FAILURE_TIMEOUT_MS = 5000;
 
-    MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager, QObject *parent = nullptr);
+    MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager, Obd::SettingsModel *settings,
+                  QObject *parent = nullptr);
 
     // Publishes the rows as "mainViewDataModel".
     void init(QQmlContext *context) override;
@@ -55,6 +61,7 @@ private:
     QObject *m_view = nullptr;
     NavigationModel *m_navigationModel;
     ConnectionManager *m_connectionManager;
+    Obd::SettingsModel *m_settings;
     MainViewDataModel *m_dataModel;
 };
 

@@ -7,7 +7,8 @@ namespace Harmattan {
 PendingDtcViewModel::PendingDtcViewModel(ConnectionManager *connectionManager, Obd::DtcDataModel *dataModel,
                                          QObject *parent)
     : DtcCodeListViewModel(QStringLiteral("pendingDtcListModel"), connectionManager, dataModel,
-                           &Obd::DtcDataModel::pendingCodesUpdated, &Obd::DtcDataModel::pendingCodes, parent)
+                           &Obd::DtcDataModel::pendingCodesUpdated, &Obd::DtcDataModel::pendingCodes,
+                           &Obd::DtcDataModel::pendingState, parent)
 { }
 
 } // namespace Harmattan

@@ -1,6 +1,7 @@
 #include "harmattan/viewmodel/ScantoolInformationViewModel.h"
 
 #include "harmattan/ConnectionManager.h"
+#include "harmattan/viewmodel/DeviceText.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "libobd/ExchangeLock.h"
 #include "libobd/IObdProxy.h"
@@ -23,10 +24,9 @@ void ScantoolInformationViewModel::appendRows(Obd::InfoListViewDataModel &rows)
             return;
         info = scantool->info();
     }
-    // The adapter's bytes as they came, one character each: its answers need not be UTF-8.
-    rows.append(QStringLiteral("Scantool"), QString::fromLatin1(info.name));
-    rows.append(QStringLiteral("Manufacturer"), QString::fromLatin1(info.description));
-    rows.append(QStringLiteral("Version"), QString::fromLatin1(info.version));
+    rows.append(QStringLiteral("Scantool"), DeviceText::forDisplay(info.name));
+    rows.append(QStringLiteral("Manufacturer"), DeviceText::forDisplay(info.description));
+    rows.append(QStringLiteral("Version"), DeviceText::forDisplay(info.version));
 }
 
 } // namespace Harmattan

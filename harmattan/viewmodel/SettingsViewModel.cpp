@@ -3,6 +3,7 @@
 #include "harmattan/ConnectionSettings.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
+#include "harmattan/viewmodel/DeviceText.h"
 
 #include <QLatin1String>
 #include <QVariant>
@@ -13,6 +14,14 @@ namespace {
 
 const char METHOD_BLUETOOTH[] = "bluetooth";
 const char METHOD_WIFI[] = "wifi";
+
+// The error a field shows when a page opens: none for the default, which stands for "not set yet".
+QString errorOf(const QString &text, const char *defaultText, Obd::ConnectionSettings::Check (*check)(const QString &))
+{
+    if (text == QLatin1String(defaultText))
+        return QString();
+    return Obd::ConnectionSettings::checkMessage(check(text));
+}
 
 } // namespace
 
@@ -30,6 +39,7 @@ SettingsViewModel::SettingsViewModel(Obd::SettingsModel *settingsModel, Navigati
             &SettingsViewModel::onBluetoothDeviceAddressChanged);
     connect(m_settingsModel, &Obd::SettingsModel::ipAddressChanged, this, &SettingsViewModel::onIpAddressChanged);
     connect(m_settingsModel, &Obd::SettingsModel::ipPortChanged, this, &SettingsViewModel::onIpPortChanged);
+    connect(m_settingsModel, &Obd::SettingsModel::storeStatusChanged, this, &SettingsViewModel::onStoreStatusChanged);
 }
 
 void SettingsViewModel::init(QQmlContext *) { }
@@ -41,10 +51,17 @@ void SettingsViewModel::setView(QObject *page)
     m_view = page;
 
     onConnectionMethodChanged();
-    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+    setPageProperty("bluetoothDevice", DeviceText::forDisplay(m_settingsModel->bluetoothDeviceName()));
     setPageProperty("bluetoothAddress", m_settingsModel->bluetoothDeviceAddress());
     setPageProperty("ipAddress", m_settingsModel->ipAddress());
     setPageProperty("ipPort", m_settingsModel->ipPort());
+    setPageProperty("ipAddressError",
+                    errorOf(m_settingsModel->ipAddress(), Obd::ConnectionSettings::DEFAULT_IP_ADDRESS,
+                            &Obd::ConnectionSettings::checkIpAddress));
+    setPageProperty("ipPortError",
+                    errorOf(m_settingsModel->ipPort(), Obd::ConnectionSettings::DEFAULT_IP_PORT,
+                            &Obd::ConnectionSettings::checkIpPort));
+    onStoreStatusChanged();
 
     // Connected only now: the text fields' change signals that the pushes above fired reached nobody.
     connect(page, &QObject::destroyed, this, &SettingsViewModel::onViewDestroyed);
@@ -101,7 +118,7 @@ void SettingsViewModel::onConnectionMethodChanged()
 
 void SettingsViewModel::onBluetoothDeviceNameChanged()
 {
-    setPageProperty("bluetoothDevice", m_settingsModel->bluetoothDeviceName());
+    setPageProperty("bluetoothDevice", DeviceText::forDisplay(m_settingsModel->bluetoothDeviceName()));
 }
 
 void SettingsViewModel::onBluetoothDeviceAddressChanged()
@@ -117,6 +134,11 @@ void SettingsViewModel::onIpAddressChanged()
 void SettingsViewModel::onIpPortChanged()
 {
     setPageProperty("ipPort", m_settingsModel->ipPort());
+}
+
+void SettingsViewModel::onStoreStatusChanged()
+{
+    setPageProperty("storeError", m_settingsModel->storeFailed() ? QString::fromLatin1(STORE_FAILED) : QString());
 }
 
 void SettingsViewModel::setPageProperty(const char *name, const QString &value)

@@ -17,9 +17,10 @@ class NavigationModel;
 // and a change of the model is shown at once on an attached page. The model is the only store; the view model
 // keeps no copy of its values.
 //
-// The model refuses an address or port that fails its check. The page then keeps what the user typed, the model
-// keeps its last accepted value, and the page's "ipAddressError" or "ipPortError" says why; the next accepted
-// entry clears it.
+// The address and port fields hold the model's texts: every edit is handed on as typed, and the store keeps it
+// only while it passes its check (SettingsModel). While a field fails its check the page's "ipAddressError" or
+// "ipPortError" says why, also on a page opened later; an address or port still at its default ("not set
+// yet") shows no error until it is edited. "storeError" says when the settings store could not be written.
 //
 // Owned by the GUI thread, like the page and the models it uses (neither model is owned).
 class SettingsViewModel : public QObject, public IViewModel
@@ -27,6 +28,8 @@ class SettingsViewModel : public QObject, public IViewModel
     Q_OBJECT
 
 public:
+    static constexpr const char *STORE_FAILED = "The settings could not be saved and are lost when the program ends";
+
     SettingsViewModel(Obd::SettingsModel *settingsModel, NavigationModel *navigationModel, QObject *parent = nullptr);
 
     // The page uses no context property.
@@ -47,6 +50,7 @@ private slots:
     void onBluetoothDeviceAddressChanged();
     void onIpAddressChanged();
     void onIpPortChanged();
+    void onStoreStatusChanged();
 
 private:
     void setPageProperty(const char *name, const QString &value);

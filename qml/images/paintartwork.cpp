@@ -18,6 +18,7 @@ namespace {
 
 const QColor paleYellow(0xf4, 0xe9, 0xa6);
 const QColor orange(0xff, 0x8a, 0x00);
+const QColor grey(0xa8, 0xa8, 0xa8);
 
 QPen strokePen(const QColor &ink, qreal width)
 {
@@ -51,8 +52,21 @@ QPainterPath lightningBolt()
     return path;
 }
 
-// Draws the engine into `target`, keeping the grid's aspect ratio.
-void paintEngine(QPainter &painter, const QRectF &target, const QColor &outline, const QColor &bolt)
+// A question mark in the bolt's place, on the same grid.
+QPainterPath questionMark()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(60);
+    QPainterPath mark;
+    mark.addText(0, 0, font, QStringLiteral("?"));
+    const QRectF bounds = mark.boundingRect();
+    return mark.translated(QPointF(102, 73) - bounds.center());
+}
+
+// Draws the engine into `target`, keeping the grid's aspect ratio, with `inside` (the bolt) in its block.
+void paintEngine(QPainter &painter, const QRectF &target, const QColor &outline, const QColor &fill,
+                 const QPainterPath &inside = lightningBolt())
 {
     const qreal scale = qMin(target.width() / 200.0, target.height() / 120.0);
     painter.save();
@@ -61,16 +75,16 @@ void paintEngine(QPainter &painter, const QRectF &target, const QColor &outline,
     painter.setPen(strokePen(outline, 9));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(engineOutline());
-    painter.setPen(strokePen(bolt, 2));
-    painter.setBrush(bolt);
-    painter.drawPath(lightningBolt());
+    painter.setPen(strokePen(fill, 2));
+    painter.setBrush(fill);
+    painter.drawPath(inside);
     painter.restore();
 }
 
 // 200 x 179: the engine above the word CHECK.
-void paintCheckLamp(QPainter &painter, const QColor &ink)
+void paintCheckLamp(QPainter &painter, const QColor &ink, const QPainterPath &inside = lightningBolt())
 {
-    paintEngine(painter, QRectF(4, 2, 192, 118), ink, ink);
+    paintEngine(painter, QRectF(4, 2, 192, 118), ink, ink, inside);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setPixelSize(44);
@@ -91,6 +105,12 @@ void paintMilOff(QPainter &painter)
 void paintMilOn(QPainter &painter)
 {
     paintCheckLamp(painter, orange);
+}
+
+// Neither lit nor unlit: the codes could not be read.
+void paintMilUnknown(QPainter &painter)
+{
+    paintCheckLamp(painter, grey, questionMark());
 }
 
 // 201 x 129: the white engine with the orange bolt.
@@ -198,6 +218,7 @@ struct Artwork
 const Artwork artwork[] = {
     { "mil_off.png", { 200, 179 }, paintMilOff },          // main menu and Trouble Codes page, no code present
     { "mil_on.png", { 200, 179 }, paintMilOn },            // Trouble Codes page, a code present
+    { "mil_unknown.png", { 200, 179 }, paintMilUnknown },  // Trouble Codes page, the codes not known
     { "search.png", { 200, 200 }, paintSearch },           // DTC Database
     { "monitoring.png", { 128, 128 }, paintMonitoring },   // Dashboard
     { "information.png", { 200, 200 }, paintInformation }, // Information

@@ -98,6 +98,7 @@ private slots:
     void retryStartsAFreshSearch();
     void cancellationFromElsewhereEndsTheSearch();
     void pickedDeviceIsStoredWhenThePageGoes();
+    void controlCharactersOfANameShowAsSignsAndAreStoredAsSent();
     void leavingWithoutAPickStoresNothing();
     void pickRefersToTheCurrentList();
     void leavingWhileSearchingStopsTheInquiry();
@@ -344,6 +345,25 @@ void BluetoothSearchViewModelTest::pickedDeviceIsStoredWhenThePageGoes()
     QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Scan Adapter One"));
     QCOMPARE(search.viewModel->listModel()->rowCount(), 0);
     QVERIFY(m_settings->isValid());
+}
+
+void BluetoothSearchViewModelTest::controlCharactersOfANameShowAsSignsAndAreStoredAsSent()
+{
+    const QString sent = QStringLiteral("OBD\a\x1b[5mII");
+    Search search = makeSearch();
+    auto page = std::make_unique<SearchPage>();
+    search.viewModel->setView(page.get());
+    search.discovery->discover(sent, FIRST);
+    search.discovery->finish();
+    const Obd::InfoListViewDataModel &list = *search.viewModel->listModel();
+    QCOMPARE(list.data(list.index(0), Obd::InfoListViewDataModel::ROLE_TITLE).toString(),
+             QStringLiteral("OBD\u2407\u241b[5mII"));
+
+    emit page->selected(0);
+    page.reset();
+
+    QCOMPARE(m_settings->bluetoothDeviceName(), sent);
+    QCOMPARE(QSettings().value(KEY_NAME).toString(), sent);
 }
 
 void BluetoothSearchViewModelTest::leavingWithoutAPickStoresNothing()

@@ -43,6 +43,11 @@ void ConnectionSettingsTest::checksIpAddress_data()
     QTest::newRow("empty octet") << "192..0.10" << badIp;
     QTest::newRow("one number") << "3232235530" << badIp;
     QTest::newRow("leading zero read as octal") << "010.0.0.1" << badIp;
+    QTest::newRow("two parts") << "127.1" << badIp;
+    QTest::newRow("one hexadecimal number") << "0x7f000001" << badIp;
+    QTest::newRow("hexadecimal parts") << "0x7f.0.0.0x1" << badIp;
+    QTest::newRow("upper-case hexadecimal prefix") << "0X7F.0.0.1" << badIp;
+    QTest::newRow("bare hexadecimal prefix") << "0x.0.0.1" << badIp;
     QTest::newRow("four-digit octet") << "1921.68.0.1" << badIp;
     QTest::newRow("host name") << "obd-adapter.local" << ok;
     QTest::newRow("single label") << "elm327" << ok;
@@ -57,6 +62,8 @@ void ConnectionSettingsTest::checksIpAddress_data()
     QTest::newRow("hyphen last") << "adapter-.lan" << badHost;
     QTest::newRow("empty label") << "adapter..lan" << badHost;
     QTest::newRow("numeric top label") << "adapter.10" << badHost;
+    QTest::newRow("hexadecimal top label") << "adapter.0x10" << badHost;
+    QTest::newRow("label beginning like hexadecimal") << "0xg.lan" << ok;
     QTest::newRow("space inside") << "obd adapter" << badHost;
     QTest::newRow("leading space") << " 192.168.0.10" << badHost;
     QTest::newRow("underscore") << "obd_adapter" << badHost;
@@ -85,7 +92,8 @@ void ConnectionSettingsTest::checksIpPort_data()
     QTest::newRow("telnet") << "23" << ok << 23;
     QTest::newRow("lowest") << "1" << ok << 1;
     QTest::newRow("highest") << "65535" << ok << 65535;
-    QTest::newRow("leading zero") << "023" << ok << 23;
+    QTest::newRow("leading zero") << "023" << bad << 0;
+    QTest::newRow("leading zero above range") << "065536" << bad << 0;
     QTest::newRow("zero") << "0" << range << 0;
     QTest::newRow("zeros") << "000" << range << 0;
     QTest::newRow("one past highest") << "65536" << range << 0;

@@ -28,6 +28,8 @@ using VelomirTest::useWifi;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
+Q_DECLARE_METATYPE(Obd::DtcDataModel::CodesState)
+
 namespace {
 
 constexpr int ATTEMPT_MS = 20000;
@@ -117,6 +119,9 @@ private slots:
     void clearReportsWhetherAnEcuAcknowledged_data();
     void clearReportsWhetherAnEcuAcknowledged();
     void clearWithoutConnectionSendsNothing();
+    void failedRequestsLeaveTheCodesUnknown_data();
+    void failedRequestsLeaveTheCodesUnknown();
+    void disconnectAfterCleanReadsLeavesNothingUnknown();
 
 private:
     IsolatedSettings m_store;
@@ -271,6 +276,10 @@ void DtcDataModelTest::clearReportsWhetherAnEcuAcknowledged_data()
     QTest::newRow("one acknowledges, one refuses")
             << "7E9 03 7F 04 22 00 00 00 00\n7E8 01 44 00 00 00 00 00 00" << true;
     QTest::newRow("every ECU refuses") << Car::CLEAR_REFUSED << false;
+    // The pages show the first ECU's codes: another ECU's acknowledgement does not clear them.
+    QTest::newRow("first ECU refuses, the other acknowledges")
+            << "7E9 01 44 00 00 00 00 00 00\n7E8 03 7F 04 22 00 00 00 00" << false;
+    QTest::newRow("only the other ECU acknowledges") << "7E9 01 44 00 00 00 00 00 00" << false;
     QTest::newRow("acknowledgement with stray bytes") << "7E8 02 44 00 00 00 00 00 00" << false;
     QTest::newRow("no ECU answers") << "NO DATA" << false;
 }
@@ -312,6 +321,78 @@ void DtcDataModelTest::clearWithoutConnectionSendsNothing()
     QVERIFY(mil.wait(ANSWER_MS));
     QCOMPARE(mil.last().first().toBool(), false);
     QCOMPARE(Car::countOf(car.simulator.commands(), "04"), std::size_t(0));
+}
+
+void DtcDataModelTest::failedRequestsLeaveTheCodesUnknown_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("failure");
+    for (const char *service : { "03", "07", "04" }) {
+        for (const Car::Failure failure : Car::FAILURES) {
+            QTest::addRow("%s %s", service, Car::failureName(failure)) << QString::fromLatin1(service) << int(failure);
+        }
+    }
+}
+
+void DtcDataModelTest::failedRequestsLeaveTheCodesUnknown()
+{
+    QFETCH(QString, service);
+    QFETCH(int, failure);
+    const bool linkDropped = failure == Car::LINK_DROPPED;
+    // Both lists are read first, then the one request fails.
+    Fixture car({ Row("03").headers(Car::STORED), Row("07").headers(Car::PENDING),
+                  Car::failing(service.toStdString(), static_cast<Car::Failure>(failure)) });
+    QVERIFY(car.connect());
+    QSignalSpy stored(car.model.get(), &DtcDataModel::storedCodesUpdated);
+    QSignalSpy pending(car.model.get(), &DtcDataModel::pendingCodesUpdated);
+    QSignalSpy mil(car.model.get(), &DtcDataModel::milStatusUpdated);
+    QSignalSpy disconnected(car.manager.get(), &ConnectionManager::disconnected);
+    car.model->updateStoredCodes();
+    car.model->updatePendingCodes();
+    QVERIFY(result(stored, 1));
+    QVERIFY(result(pending, 1));
+
+    if (service == QLatin1String("03")) {
+        car.model->updateStoredCodes();
+        QVERIFY(!result(stored, 2));
+    } else if (service == QLatin1String("07")) {
+        car.model->updatePendingCodes();
+        QVERIFY(!result(pending, 2));
+    } else {
+        car.model->clearMil();
+        QVERIFY(!result(mil, 1));
+    }
+    if (linkDropped)
+        QVERIFY(disconnected.count() == 1 || disconnected.wait(ANSWER_MS));
+
+    // The list that failed is not known; after a lost link, neither list is; a failed clear leaves the lists
+    // as they were read.
+    const bool storedUnknown = linkDropped || service == QLatin1String("03");
+    const bool pendingUnknown = linkDropped || service == QLatin1String("07");
+    QCOMPARE(car.model->storedState(), storedUnknown ? DtcDataModel::CS_UNKNOWN : DtcDataModel::CS_READ);
+    QCOMPARE(car.model->pendingState(), pendingUnknown ? DtcDataModel::CS_UNKNOWN : DtcDataModel::CS_READ);
+    QCOMPARE(car.stored().size(), storedUnknown ? std::size_t(0) : std::size_t(3));
+    QCOMPARE(car.pending().size(), pendingUnknown ? std::size_t(0) : std::size_t(1));
+}
+
+void DtcDataModelTest::disconnectAfterCleanReadsLeavesNothingUnknown()
+{
+    Fixture car;
+    QCOMPARE(car.model->storedState(), DtcDataModel::CS_NOT_READ);
+    QVERIFY(car.connect());
+    QSignalSpy stored(car.model.get(), &DtcDataModel::storedCodesUpdated);
+    QSignalSpy pending(car.model.get(), &DtcDataModel::pendingCodesUpdated);
+    car.model->updateStoredCodes();
+    car.model->updatePendingCodes();
+    QCOMPARE(car.model->storedState(), DtcDataModel::CS_READING);
+    QVERIFY(result(stored, 1));
+    QVERIFY(result(pending, 1));
+    QCOMPARE(car.model->storedState(), DtcDataModel::CS_READ);
+
+    car.manager->closeConnection();
+
+    QCOMPARE(car.model->storedState(), DtcDataModel::CS_NOT_READ);
+    QCOMPARE(car.model->pendingState(), DtcDataModel::CS_NOT_READ);
 }
 
 QTEST_MAIN(DtcDataModelTest)

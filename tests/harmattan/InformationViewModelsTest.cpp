@@ -108,6 +108,12 @@ const char MARKUP_NAME_FRAMES[] = "7E8 10 17 49 0A 01 3C 62 3E\n"
                                   "7E8 22 6C 64 3C 2F 69 3E 00\n"
                                   "7E8 23 00 00 00 00 00 00 00";
 
+// 49 0A 01 "E" 07 1B "[" "-" "Engine" 00 ...: a BEL and the start of an ESC sequence in the four-letter name.
+const char CONTROL_NAME_FRAMES[] = "7E8 10 17 49 0A 01 45 07 1B\n"
+                                   "7E8 21 5B 2D 45 6E 67 69 6E\n"
+                                   "7E8 22 65 00 00 00 00 00 00\n"
+                                   "7E8 23 00 00 00 00 00 00 00";
+
 // The three view models over one real connection manager, with a page for each; the list models under the
 // model tester for as long as they live.
 struct Fixture
@@ -174,6 +180,8 @@ private slots:
     void connectedPagesShowTheirRows_data();
     void connectedPagesShowTheirRows();
     void devicesTextsArePassedOnUnchanged();
+    void controlCharactersShowAsSigns_data();
+    void controlCharactersShowAsSigns();
     void pagesWithoutAConnectionShowNoRows();
     void pageAttachedBeforeConnectingFillsIn();
     void pageAttachedDuringTheSetUpReadsNothingUntilConnected();
@@ -298,6 +306,35 @@ void InformationViewModelsTest::devicesTextsArePassedOnUnchanged()
     QCOMPARE(rowsOf(*fixture.scantool.listModel()).at(1).at(1),
              QStringLiteral("<font color=red OBD &amp; \u00B5-Link"));
     QCOMPARE(rowsOf(*fixture.ecu.listModel()).at(2).at(1), QStringLiteral("<b>X"));
+}
+
+void InformationViewModelsTest::controlCharactersShowAsSigns_data()
+{
+    QTest::addColumn<bool>("ecuPage");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("adapter name") << false << 0 << QStringLiteral("ELM\u2407327");
+    QTest::newRow("adapter description") << false << 1 << QStringLiteral("OBD \u241b[2J\u241b[31m Link");
+    QTest::newRow("ECU name") << true << 2 << QStringLiteral("E\u2407\u241b[");
+}
+
+void InformationViewModelsTest::controlCharactersShowAsSigns()
+{
+    QFETCH(bool, ecuPage);
+    QFETCH(int, row);
+    QFETCH(QString, shown);
+    ElmScript script = withRows(VehicleScripts::canOneEcu(), { ElmScript::Row("090A").headers(CONTROL_NAME_FRAMES) });
+    script.identity = "ELM\a327 v1.5";
+    script.description = "OBD \x1b[2J\x1b[31m Link";
+    Fixture fixture(script);
+    QVERIFY(fixture.connect());
+    FakeListPage page;
+    InformationListViewModel &viewModel = fixture.listViewModel(ecuPage);
+
+    viewModel.setView(&page);
+
+    QCOMPARE(rowsOf(*viewModel.listModel()).at(row).at(1), shown);
 }
 
 void InformationViewModelsTest::pagesWithoutAConnectionShowNoRows()

@@ -4,6 +4,7 @@
 #include "harmattan/SettingsModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -45,6 +46,16 @@ public:
     }
 
     static QString storeFile() { return QSettings().fileName(); }
+
+    // A folder in place of the store's file: QSettings cannot replace it, and sync() reports an access error.
+    // Writing works again after makeWritable(). True when the store is as asked.
+    static bool makeUnwritable()
+    {
+        const QString file = storeFile();
+        QFile::remove(file);
+        return QDir().mkpath(file);
+    }
+    static bool makeWritable() { return QDir(storeFile()).removeRecursively(); }
 
 private:
     QTemporaryDir m_home;

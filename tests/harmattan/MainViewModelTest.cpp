@@ -59,7 +59,7 @@ struct Fixture
 {
     Fixture()
         : manager(&settings, new FakeBluetoothDiscovery())
-        , viewModel(&navigation, &manager)
+        , viewModel(&navigation, &manager, &settings)
     {
         navigation.setRoot(&root);
         viewModel.setView(&page);
@@ -93,6 +93,8 @@ private slots:
     void rowOutsideTheListOpensNothing();
     void menuOpensSettingsAndAbout();
     void incompleteSettingsOpenTheSettingsPage();
+    void refusalNamesTheFieldAtFault_data();
+    void refusalNamesTheFieldAtFault();
     void attemptShowsTheBlinkingLampUntilItFails();
     void managerSignalsSetThePage();
 
@@ -213,6 +215,50 @@ void MainViewModelTest::incompleteSettingsOpenTheSettingsPage()
     QCOMPARE(m_banner.shown.first().text, QStringLiteral("Check connection settings!"));
     QCOMPARE(m_banner.shown.first().timeout, 3000);
     QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonStatus, true);
+}
+
+void MainViewModelTest::refusalNamesTheFieldAtFault_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("banner");
+
+    QTest::newRow("port above range") << "127.0.0.1"
+                                      << "65536"
+                                      << "Check connection settings! Port: The port must lie between 1 and 65535";
+    QTest::newRow("port not entered") << "127.0.0.1"
+                                      << "0"
+                                      << "Check connection settings! Port: Enter the adapter's port";
+    QTest::newRow("address emptied")
+            << ""
+            << "35000"
+            << "Check connection settings! IP address: Enter the adapter's IP address or host name";
+    QTest::newRow("address half typed")
+            << "192.168."
+            << "35000"
+            << "Check connection settings! IP address: An IP address is four numbers from 0 to 255 separated by dots, "
+               "without leading zeros";
+}
+
+void MainViewModelTest::refusalNamesTheFieldAtFault()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, banner);
+    Fixture fixture;
+    // A well-formed address and port first: the refusal must not fall back on them.
+    QVERIFY(useWifi(fixture.settings, 35000));
+    fixture.settings.setIpAddress(address);
+    fixture.settings.setIpPort(port);
+
+    emit fixture.page.connectionButtonClicked();
+
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text, banner);
+    QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
+    // No attempt began: it would have made the lamp blink and disabled the command.
     QCOMPARE(fixture.page.connectionStatus, 0);
     QCOMPARE(fixture.page.buttonStatus, true);
 }

@@ -123,6 +123,9 @@ private slots:
     void settingTheSameValueStillWritesAndSignals();
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
+    void refusedEntriesAreKeptButNeverStored_data();
+    void refusedEntriesAreKeptButNeverStored();
+    void unwritableStoreIsReportedUntilAWriteSucceeds();
     void methodOutsideTheTableIsStoredButNotValidAndDroppedOnLoad();
     void snapshotIsACopyOfTheCurrentValues();
 
@@ -186,6 +189,10 @@ void SettingsModelTest::loadsTheStore_data()
     addLoadRow("empty address ignored", wifi("", "23"), 1, { "None", zeros, "0.0.0.0", "23" }, false, 1);
     addLoadRow("port out of range ignored", wifi(ip, "70000"), 1, { "None", zeros, ip, "0" }, false, 1);
     addLoadRow("port of letters ignored", wifi(ip, "abc"), 1, { "None", zeros, ip, "0" }, false, 1);
+    // Written by a build that took leading zeros.
+    addLoadRow("port with leading zero ignored", wifi(ip, "023"), 1, { "None", zeros, ip, "0" }, false, 1);
+    addLoadRow("hexadecimal address ignored", wifi("0x7f.0.0.0x1", "23"), 1, { "None", zeros, "0.0.0.0", "23" }, false,
+               1);
     addLoadRow("malformed bluetooth address ignored", { { KEY_NAME, "OBDII" }, { KEY_ADDRESS, "00:1D:A5" } }, 0,
                { "OBDII", zeros, "0.0.0.0", "0" }, false, 1);
 }
@@ -284,16 +291,10 @@ void SettingsModelTest::refusedValuesChangeNothing_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<ConnectionSettings::Check>("reason");
 
-    QTest::newRow("empty address") << int(F_IP) << "" << ConnectionSettings::SC_EMPTY_ADDRESS;
-    QTest::newRow("partial address") << int(F_IP) << "192.168." << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
-    QTest::newRow("octal address") << int(F_IP) << "010.0.0.1" << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
-    QTest::newRow("host name with space") << int(F_IP) << "obd lan" << ConnectionSettings::SC_MALFORMED_HOST_NAME;
-    QTest::newRow("empty port") << int(F_PORT) << "" << ConnectionSettings::SC_EMPTY_PORT;
-    QTest::newRow("port 0") << int(F_PORT) << "0" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
-    QTest::newRow("port 65536") << int(F_PORT) << "65536" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
-    QTest::newRow("port with letter") << int(F_PORT) << "23a" << ConnectionSettings::SC_MALFORMED_PORT;
     QTest::newRow("short bluetooth address")
             << int(F_ADDRESS) << "00:1D:A5" << ConnectionSettings::SC_MALFORMED_BLUETOOTH_ADDRESS;
+    QTest::newRow("bluetooth address with dashes")
+            << int(F_ADDRESS) << "00-1D-A5-68-98-8B" << ConnectionSettings::SC_MALFORMED_BLUETOOTH_ADDRESS;
 }
 
 void SettingsModelTest::refusedValuesChangeNothing()
@@ -315,6 +316,78 @@ void SettingsModelTest::refusedValuesChangeNothing()
     QCOMPARE(spy->count(), 0);
     QCOMPARE(storeContents(), before);
     QVERIFY(model.isValid());
+}
+
+void SettingsModelTest::refusedEntriesAreKeptButNeverStored_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<ConnectionSettings::Check>("reason");
+
+    QTest::newRow("empty address") << int(F_IP) << "" << ConnectionSettings::SC_EMPTY_ADDRESS;
+    QTest::newRow("partial address") << int(F_IP) << "192.168." << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+    QTest::newRow("octal address") << int(F_IP) << "010.0.0.1" << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+    QTest::newRow("hexadecimal address") << int(F_IP) << "0x7f000001" << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
+    QTest::newRow("address with trailing space")
+            << int(F_IP) << "192.168.0.10 " << ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    QTest::newRow("host name with space") << int(F_IP) << "obd lan" << ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    QTest::newRow("host name of 300 letters")
+            << int(F_IP) << QString(300, QLatin1Char('a')) << ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    QTest::newRow("empty port") << int(F_PORT) << "" << ConnectionSettings::SC_EMPTY_PORT;
+    QTest::newRow("port 0") << int(F_PORT) << "0" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
+    QTest::newRow("port 65536") << int(F_PORT) << "65536" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
+    QTest::newRow("port 99999") << int(F_PORT) << "99999" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
+    QTest::newRow("port with leading zero") << int(F_PORT) << "023" << ConnectionSettings::SC_MALFORMED_PORT;
+    QTest::newRow("port with letter") << int(F_PORT) << "23a" << ConnectionSettings::SC_MALFORMED_PORT;
+}
+
+void SettingsModelTest::refusedEntriesAreKeptButNeverStored()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(ConnectionSettings::Check, reason);
+    const Field f = static_cast<Field>(field);
+
+    fillStore({ { KEY_METHOD, 1 }, { KEY_IP, "192.168.0.10" }, { KEY_PORT, "23" } });
+    QVariantMap expected = storeContents();
+    expected.remove(keyOf(f));
+    SettingsModel model;
+    QVERIFY(model.isValid());
+    auto spy = spyOn(model, f);
+
+    QCOMPARE(set(model, f, value), reason);
+
+    // The field's text is the setting; the earlier address is not kept in its place, here or in the store.
+    QCOMPARE(get(model, f).toString(), value);
+    QCOMPARE(spy->count(), 1);
+    QVERIFY(!model.isValid());
+    QCOMPARE(storeContents(), expected);
+    QVERIFY(!fileLines().join(QLatin1Char('\n')).contains(keyOf(f).section(QLatin1Char('/'), 1)));
+    QVERIFY(!model.storeFailed());
+
+    const SettingsModel restarted;
+    QCOMPARE(get(restarted, f).toString(), f == F_IP ? QStringLiteral("0.0.0.0") : QStringLiteral("0"));
+    QVERIFY(TraceCapture::instance().messages(Obd::LL_WARN).empty());
+}
+
+void SettingsModelTest::unwritableStoreIsReportedUntilAWriteSucceeds()
+{
+    QVERIFY(IsolatedSettings::makeUnwritable());
+    SettingsModel model;
+    QSignalSpy status(&model, &SettingsModel::storeStatusChanged);
+
+    QCOMPARE(model.setIpAddress(QStringLiteral("192.168.0.10")), ConnectionSettings::SC_OK);
+    QVERIFY(model.storeFailed());
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(model.ipAddress(), QStringLiteral("192.168.0.10"));
+    QCOMPARE(static_cast<int>(TraceCapture::instance().messages(Obd::LL_WARN).size()), 1);
+    model.setConnectionMethod(1);
+    QCOMPARE(status.count(), 1);
+
+    QVERIFY(IsolatedSettings::makeWritable());
+    model.setIpPort(QStringLiteral("23"));
+    QVERIFY(!model.storeFailed());
+    QCOMPARE(status.count(), 2);
 }
 
 void SettingsModelTest::methodOutsideTheTableIsStoredButNotValidAndDroppedOnLoad()

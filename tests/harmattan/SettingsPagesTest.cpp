@@ -118,6 +118,7 @@ private slots:
     void settingsPageShowsTheStore();
     void methodButtonsStoreTheMethod();
     void typedEntriesAreStoredOnlyWhenWellFormed();
+    void unwritableStoreIsReportedOnThePage();
     void searchPickAndReturn();
     void emptySearchOffersSearchAgain();
     void searchWithoutAdapterSaysSo();
@@ -231,13 +232,15 @@ void SettingsPagesTest::typedEntriesAreStoredOnlyWhenWellFormed()
     QTest::keyClick(scene.view(), Qt::Key_A, Qt::ControlModifier);
     typeText(scene.view(), QStringLiteral("192.168."));
     QCOMPARE(addressField->property("text").toString(), QStringLiteral("192.168."));
-    QVERIFY(stored.isEmpty());
+    // Every keystroke so far gave a refused text ("1" and "19" included), so the store held no address.
+    QCOMPARE(stored, QStringList(8, QString()));
     QVERIFY(addressError->isVisible());
     QCOMPARE(addressError->property("text").toString(),
              QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
 
+    stored.clear();
     typeText(scene.view(), QStringLiteral("0.10"));
-    QCOMPARE(stored, (QStringList { "192.168.0.1", "192.168.0.10" }));
+    QCOMPARE(stored, (QStringList { "", "", "192.168.0.1", "192.168.0.10" }));
     QVERIFY(!addressError->isVisible());
 
     // The port field takes digits only; the settings judge the range.
@@ -248,24 +251,56 @@ void SettingsPagesTest::typedEntriesAreStoredOnlyWhenWellFormed()
     QCOMPARE(portField->property("text").toString(), QStringLiteral("70000"));
     QVERIFY(portError->isVisible());
     QCOMPARE(portError->property("text").toString(), QStringLiteral("The port must lie between 1 and 65535"));
-    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
+    // Not the 7000 typed on the way: what the field shows is refused, so no port is stored.
+    QVERIFY(!QSettings().contains(KEY_PORT));
     QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-refused-port")).isEmpty());
-
-    QTest::keyClick(scene.view(), Qt::Key_Backspace);
-    QVERIFY(!portError->isVisible());
-    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
-    QVERIFY(app.settings->isValid() == false);
     app.settings->setConnectionMethod(1);
-    QVERIFY(app.settings->isValid());
+    QVERIFY(!app.settings->isValid());
 
-    // Reopened, the page shows what was stored.
+    // Reopened, the page shows the refused entry and why, not an earlier value.
     QPointer<QQuickItem> closed = page;
     scene.click(scene.findItem(QStringLiteral("backIcon")));
     QTRY_VERIFY(closed.isNull());
     page = app.open(scene, NavigationModel::VIEW_SETTINGS);
     QVERIFY(page != scene.findItem(QStringLiteral("mainView")));
     QCOMPARE(child(page, "ipAddressField")->property("text").toString(), QStringLiteral("192.168.0.10"));
-    QCOMPARE(child(page, "ipPortField")->property("text").toString(), QStringLiteral("7000"));
+    portField = child(page, "ipPortField");
+    portError = child(page, "ipPortError");
+    QCOMPARE(portField->property("text").toString(), QStringLiteral("70000"));
+    QVERIFY(portError->isVisible());
+    QCOMPARE(portError->property("text").toString(), QStringLiteral("The port must lie between 1 and 65535"));
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-reopened-refused-port")).isEmpty());
+
+    scene.click(portField);
+    QTRY_VERIFY(portField->hasActiveFocus());
+    QTest::keyClick(scene.view(), Qt::Key_End);
+    QTest::keyClick(scene.view(), Qt::Key_Backspace);
+    QVERIFY(!portError->isVisible());
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
+    QVERIFY(app.settings->isValid());
+}
+
+void SettingsPagesTest::unwritableStoreIsReportedOnThePage()
+{
+    Application app;
+    QuickScene scene;
+    QVERIFY(app.start(scene));
+    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QQuickItem *storeError = child(page, "storeError");
+    QVERIFY(!storeError->isVisible());
+    QVERIFY(IsolatedSettings::makeUnwritable());
+
+    scene.click(child(page, "wifiButton"));
+
+    QVERIFY(storeError->isVisible());
+    QCOMPARE(storeError->property("text").toString(), QString::fromLatin1(SettingsViewModel::STORE_FAILED));
+    QVERIFY(child(page, "wifiButton")->property("checked").toBool());
+    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-store-unwritable")).isEmpty());
+
+    QVERIFY(IsolatedSettings::makeWritable());
+    scene.click(child(page, "bluetoothButton"));
+    QVERIFY(!storeError->isVisible());
+    QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 0);
 }
 
 void SettingsPagesTest::searchPickAndReturn()

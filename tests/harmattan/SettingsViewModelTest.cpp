@@ -35,6 +35,7 @@ class SettingsPage : public QObject
     Q_PROPERTY(QString ipPort READ ipPort WRITE setIpPort)
     Q_PROPERTY(QString ipAddressError MEMBER ipAddressError)
     Q_PROPERTY(QString ipPortError MEMBER ipPortError)
+    Q_PROPERTY(QString storeError MEMBER storeError)
 
 public:
     QString ipAddress() const { return m_ipAddress; }
@@ -53,11 +54,16 @@ public:
         m_ipPort = text;
         emit ipPortEdited(text);
     }
-    // One keystroke: the field's whole new text.
+    // One keystroke after the other, each giving the field's whole new text.
     void type(const QString &text)
     {
         for (int i = 1; i <= text.size(); ++i)
             setIpAddress(text.left(i));
+    }
+    void typePort(const QString &text)
+    {
+        for (int i = 1; i <= text.size(); ++i)
+            setIpPort(text.left(i));
     }
 
     QString connectionMethodText;
@@ -65,6 +71,7 @@ public:
     QString bluetoothAddress = QStringLiteral("00:00:00:00:00:00");
     QString ipAddressError;
     QString ipPortError;
+    QString storeError;
 
 signals:
     void searchBluetoothDevices();
@@ -94,6 +101,11 @@ private slots:
     void typingStoresOnlyWellFormedAddresses();
     void portEntries_data();
     void portEntries();
+    void everyKeystrokeStoresExactlyTheFieldOrNothing_data();
+    void everyKeystrokeStoresExactlyTheFieldOrNothing();
+    void reopenedPageShowsTheRefusedEntryWithItsError();
+    void unwritableStoreIsShownOnThePage();
+    void deviceNameShowsControlCharactersAsSigns();
     void editsRoundTripThroughTheStore_data();
     void editsRoundTripThroughTheStore();
     void modelChangesReachTheAttachedPageOnly();
@@ -211,12 +223,13 @@ void SettingsViewModelTest::typingStoresOnlyWellFormedAddresses()
     page.type(QStringLiteral("192.168."));
     QCOMPARE(page.ipAddressError,
              QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
-    QVERIFY(stored.isEmpty());
-    QCOMPARE(m_settings->ipAddress(), QStringLiteral("0.0.0.0"));
+    QVERIFY(stored.join(QString()).isEmpty());
+    QCOMPARE(m_settings->ipAddress(), QStringLiteral("192.168."));
     QCOMPARE(page.ipAddress(), QStringLiteral("192.168."));
 
+    stored.clear();
     page.type(QStringLiteral("192.168.0.10"));
-    QCOMPARE(stored, (QStringList { "192.168.0.1", "192.168.0.10" }));
+    QCOMPARE(stored.mid(stored.size() - 2), (QStringList { "192.168.0.1", "192.168.0.10" }));
     QCOMPARE(page.ipAddressError, QString());
     QCOMPARE(page.ipAddress(), QStringLiteral("192.168.0.10"));
 
@@ -251,7 +264,7 @@ void SettingsViewModelTest::portEntries_data()
                            << "Enter the adapter's port";
     QTest::newRow("negative") << "-23"
                               << ""
-                              << "The port is a whole number from 1 to 65535";
+                              << "The port is a whole number from 1 to 65535, without leading zeros";
 }
 
 void SettingsViewModelTest::portEntries()
@@ -268,9 +281,123 @@ void SettingsViewModelTest::portEntries()
 
     page.setIpPort(port);
 
-    QCOMPARE(QSettings().value(KEY_PORT).toString(), stored.isEmpty() ? QStringLiteral("23") : stored);
+    // A refused entry leaves no port in the store, not the 23 before it.
+    QCOMPARE(QSettings().contains(KEY_PORT), !stored.isEmpty());
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), stored);
     QCOMPARE(page.ipPortError, error);
     QCOMPARE(page.ipPort(), port);
+    QCOMPARE(m_settings->ipPort(), port);
+}
+
+void SettingsViewModelTest::everyKeystrokeStoresExactlyTheFieldOrNothing_data()
+{
+    QTest::addColumn<bool>("portField");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+
+    const QString range = QStringLiteral("The port must lie between 1 and 65535");
+    const QString host
+            = QStringLiteral("A host name is made of letters, digits and hyphens in parts separated by dots");
+    QTest::newRow("port one past the highest") << true << "65536" << range;
+    QTest::newRow("port 99999") << true << "99999" << range;
+    QTest::newRow("port with leading zero")
+            << true << "023" << QStringLiteral("The port is a whole number from 1 to 65535, without leading zeros");
+    QTest::newRow("address with trailing space") << false << "192.168.0.10 " << host;
+    QTest::newRow("host name of 300 letters") << false << QString(300, QLatin1Char('a')) << host;
+    QTest::newRow("hexadecimal address")
+            << false << "0x7f000001"
+            << QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros");
+    QTest::newRow("well-formed address") << false << "192.168.0.10" << QString();
+}
+
+void SettingsViewModelTest::everyKeystrokeStoresExactlyTheFieldOrNothing()
+{
+    QFETCH(bool, portField);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    const QString key = portField ? KEY_PORT : KEY_IP;
+    const auto check = portField ? &Obd::ConnectionSettings::checkIpPort : &Obd::ConnectionSettings::checkIpAddress;
+    fillStore({ { KEY_METHOD, 1 }, { KEY_IP, "10.0.0.1" }, { KEY_PORT, "35000" } });
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    // What the store holds after each keystroke; empty where it holds no such key.
+    QStringList held;
+    QStringList expected;
+    connect(&page, portField ? &SettingsPage::ipPortEdited : &SettingsPage::ipAddressEdited, this,
+            [&](const QString &text) {
+                held.append(QSettings().value(key).toString());
+                expected.append(check(text) == Obd::ConnectionSettings::SC_OK ? text : QString());
+            });
+
+    if (portField)
+        page.typePort(typed);
+    else
+        page.type(typed);
+
+    QCOMPARE(held.size(), typed.size());
+    QCOMPARE(held, expected);
+    QCOMPARE(QSettings().contains(key), error.isEmpty());
+    QCOMPARE(portField ? page.ipPortError : page.ipAddressError, error);
+    QCOMPARE(m_settings->isValid(), error.isEmpty());
+}
+
+void SettingsViewModelTest::reopenedPageShowsTheRefusedEntryWithItsError()
+{
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    {
+        SettingsPage page;
+        viewModel.setView(&page);
+        page.type(QStringLiteral("192.168."));
+        page.typePort(QStringLiteral("65536"));
+    }
+
+    SettingsPage reopened;
+    viewModel.setView(&reopened);
+
+    QCOMPARE(reopened.ipAddress(), QStringLiteral("192.168."));
+    QCOMPARE(reopened.ipAddressError,
+             QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
+    QCOMPARE(reopened.ipPort(), QStringLiteral("65536"));
+    QCOMPARE(reopened.ipPortError, QStringLiteral("The port must lie between 1 and 65535"));
+    QVERIFY(!QSettings().contains(KEY_IP));
+    QVERIFY(!QSettings().contains(KEY_PORT));
+}
+
+void SettingsViewModelTest::unwritableStoreIsShownOnThePage()
+{
+    QVERIFY(IsolatedSettings::makeUnwritable());
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+    QCOMPARE(page.storeError, QString());
+
+    emit page.connectionMethodChanged(QStringLiteral("wifi"));
+    QCOMPARE(page.storeError, QString::fromLatin1(SettingsViewModel::STORE_FAILED));
+    SettingsPage reopened;
+    viewModel.setView(&reopened);
+    QCOMPARE(reopened.storeError, QString::fromLatin1(SettingsViewModel::STORE_FAILED));
+
+    QVERIFY(IsolatedSettings::makeWritable());
+    reopened.setIpPort(QStringLiteral("23"));
+    QCOMPARE(reopened.storeError, QString());
+    QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("23"));
+}
+
+void SettingsViewModelTest::deviceNameShowsControlCharactersAsSigns()
+{
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+
+    m_settings->setBluetoothDeviceName(QStringLiteral("OBD\aII"));
+
+    QCOMPARE(page.bluetoothDevice, QStringLiteral("OBD\u2407II"));
+    QCOMPARE(m_settings->bluetoothDeviceName(), QStringLiteral("OBD\aII"));
 }
 
 void SettingsViewModelTest::editsRoundTripThroughTheStore_data()

@@ -154,6 +154,7 @@ void ThemeImagesTest::artworkCompiledInAtItsSize_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("mil_off") << QStringLiteral(":/mil_off.png") << QSize(200, 179);
     QTest::newRow("mil_on") << QStringLiteral(":/mil_on.png") << QSize(200, 179);
+    QTest::newRow("mil_unknown") << QStringLiteral(":/mil_unknown.png") << QSize(200, 179);
     QTest::newRow("search") << QStringLiteral(":/search.png") << QSize(200, 200);
     QTest::newRow("monitoring") << QStringLiteral(":/monitoring.png") << QSize(128, 128);
     QTest::newRow("information") << QStringLiteral(":/information.png") << QSize(200, 200);
@@ -181,6 +182,9 @@ void ThemeImagesTest::checkLampLitIsOrangeAndUnlitIsPale()
 
     QVERIFY2(lit.mean.red() > 200 && lit.mean.blue() < 60, qPrintable(lit.mean.name()));
     QVERIFY2(unlit.mean.blue() > 120 && unlit.lightness > lit.lightness, qPrintable(unlit.mean.name()));
+    // Not known: grey, so it reads as neither.
+    const InkSummary unknown = summarise(QImage(QStringLiteral(":/mil_unknown.png")));
+    QVERIFY2(qAbs(unknown.mean.red() - unknown.mean.blue()) < 16, qPrintable(unknown.mean.name()));
 }
 
 QTEST_MAIN(ThemeImagesTest)

@@ -52,6 +52,43 @@ inline ElmScript script(const std::vector<ElmScript::Row> &first = {})
     return car;
 }
 
+// The ways a request can fail: the adapter's NO DATA, an error word, no answer at all, or the link dropped in
+// place of the answer.
+enum Failure { NO_DATA, ERROR_WORD, SILENT, LINK_DROPPED };
+constexpr Failure FAILURES[] = { NO_DATA, ERROR_WORD, SILENT, LINK_DROPPED };
+
+inline const char *failureName(Failure failure)
+{
+    switch (failure) {
+    case NO_DATA:
+        return "NO DATA";
+    case ERROR_WORD:
+        return "error word";
+    case SILENT:
+        return "silent";
+    case LINK_DROPPED:
+        return "link dropped";
+    }
+    return "";
+}
+
+// The car's answer to one request of that command, failing that way.
+inline ElmScript::Row failing(const std::string &command, Failure failure)
+{
+    using Row = ElmScript::Row;
+    switch (failure) {
+    case NO_DATA:
+        return Row(command).headers("NO DATA");
+    case ERROR_WORD:
+        return Row(command).headers("CAN ERROR");
+    case SILENT:
+        return Row(command).delay(ElmScript::NEVER);
+    case LINK_DROPPED:
+        break;
+    }
+    return Row(command).raw(std::string()).then(ElmScript::RST);
+}
+
 inline std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
 {
     std::size_t count = 0;

@@ -140,6 +140,9 @@ private slots:
     void rejectingTheDialogSendsNothing();
     void refusedClearShowsTheFailure();
     void withoutConnectionNothingIsClearedOrListed();
+    void failedReadsShowTheFailure_data();
+    void failedReadsShowTheFailure();
+    void lostClearShowsTheCodesUnknown();
 
 private:
     IsolatedSettings m_store;
@@ -317,6 +320,77 @@ void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
     QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 0);
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-none")).isEmpty());
     QCOMPARE(app.simulator.links(), std::size_t(0));
+}
+
+void TroubleCodePagesTest::failedReadsShowTheFailure_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QString>("screenshot");
+
+    QTest::newRow("no answer") << int(Car::NO_DATA) << "Failed to read stored trouble codes"
+                               << "trouble-codes-read-failed";
+    QTest::newRow("link dropped") << int(Car::LINK_DROPPED) << "Connectivity suddenly lost"
+                                  << "trouble-codes-link-lost";
+}
+
+void TroubleCodePagesTest::failedReadsShowTheFailure()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, banner);
+    QFETCH(QString, screenshot);
+    // The stored read fails, the pending one finds no code: nothing on the page may say the car is clean.
+    Application app({ Car::failing("03", static_cast<Car::Failure>(failure)), Row("07").headers(Car::NO_PENDING) });
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+
+    QQuickItem *page = app.openTroubleCodes();
+
+    QVERIFY(page);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("Codes could not be read"));
+    QObject *shown = app.scene.find(QStringLiteral("infoBanner"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown->property("visible").toBool() && shown->property("text").toString() == banner,
+                             ANSWER_MS);
+    if (failure == Car::LINK_DROPPED) {
+        QTRY_COMPARE_WITH_TIMEOUT(page->property("connectionStatus").toInt(), 0, ANSWER_MS);
+        QCOMPARE(Application::subTitle(child(page, "pendingSelection")),
+                 QStringLiteral("Pending codes could not be read"));
+    } else {
+        QCOMPARE(Application::subTitle(child(page, "pendingSelection")), QStringLiteral("0 pending codes found"));
+    }
+    QQuickItem *lamp = child(page, "engineLamp");
+    QCOMPARE(lamp->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_unknown.png")));
+    QVERIFY(lamp->isVisible());
+    QCOMPARE(lamp->property("status").toInt(), 1);
+    QVERIFY(!app.scene.saveScreenshot(screenshot).isEmpty());
+
+    QQuickItem *stored = app.openBy(child(page, "storedSelection"));
+    QVERIFY(stored);
+    QQuickItem *unknown = child(stored, "noCodesText");
+    QVERIFY(unknown->isVisible());
+    QCOMPARE(unknown->property("text").toString(), QStringLiteral("Confirmed DTCs\nUnknown"));
+    QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 0);
+    QVERIFY(!app.scene.saveScreenshot(screenshot + QStringLiteral("-list")).isEmpty());
+}
+
+void TroubleCodePagesTest::lostClearShowsTheCodesUnknown()
+{
+    Application app({ Car::failing("04", Car::LINK_DROPPED) });
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
+
+    QVERIFY(app.clickClear());
+    app.scene.click(app.item("acceptButton"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(page->property("connectionStatus").toInt(), 0, ANSWER_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("busy").toBool(), ANSWER_MS);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("Codes could not be read"));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")), QStringLiteral("Pending codes could not be read"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_unknown.png")));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-clear-lost")).isEmpty());
 }
 
 QTEST_MAIN(TroubleCodePagesTest)

@@ -49,6 +49,8 @@ constexpr int ANSWER_MS = 10000;
 
 const QUrl LAMP_OFF(QStringLiteral("qrc:///mil_off.png"));
 const QUrl LAMP_ON(QStringLiteral("qrc:///mil_on.png"));
+const QUrl LAMP_UNKNOWN(QStringLiteral("qrc:///mil_unknown.png"));
+constexpr int UNKNOWN = DtcViewModel::UNKNOWN_COUNT;
 
 // DtcView.qml as its view model sees it. Every change of "busy" is recorded.
 class TroubleCodesPage : public QObject
@@ -204,6 +206,11 @@ private slots:
     void connectingWhileThePageIsShownReadsTheCodes();
     void disconnectResetsTheTroubleCodesPage();
     void aSecondRefreshBeforeTheAnswersEndsBusyAndLampRight();
+    void failedReadsShowAsUnknownWithABanner_data();
+    void failedReadsShowAsUnknownWithABanner();
+    void failedClearIsToldAndNeverLooksClean_data();
+    void failedClearIsToldAndNeverLooksClean();
+    void pageOpenedAfterALostReadShowsItUnknown();
     void selectionsOpenTheCodeLists();
     void acceptedClearSendsOneRequestAndRereads_data();
     void acceptedClearSendsOneRequestAndRereads();
@@ -220,6 +227,8 @@ private slots:
     void codeListEmptiesOnDisconnectAndFollowsAReconnect();
     void codeListEmptiesWhenItsPageGoes_data();
     void codeListEmptiesWhenItsPageGoes();
+    void codeListOfAFailedReadIsUnknown_data();
+    void codeListOfAFailedReadIsUnknown();
 
 private:
     IsolatedSettings m_store;
@@ -275,8 +284,8 @@ void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp_data()
     QTest::newRow("no codes") << Car::NO_STORED << Car::NO_PENDING << 0 << 0 << LAMP_OFF;
     QTest::newRow("a pending code only") << Car::NO_STORED << Car::PENDING << 0 << 1 << LAMP_ON;
     QTest::newRow("stored codes only") << Car::STORED << Car::NO_PENDING << 3 << 0 << LAMP_ON;
-    // A failed read shows no code of its own; the other list still counts.
-    QTest::newRow("stored read unanswered") << "NO DATA" << Car::PENDING << 0 << 1 << LAMP_ON;
+    // A failed read shows no count of its own; the other list still counts and lights the lamp.
+    QTest::newRow("stored read unanswered") << "NO DATA" << Car::PENDING << UNKNOWN << 1 << LAMP_ON;
 }
 
 void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp()
@@ -350,6 +359,111 @@ void TroubleCodeViewModelsTest::aSecondRefreshBeforeTheAnswersEndsBusyAndLampRig
     QVERIFY(!reopened.busy);
     QCOMPARE(reopened.engineImage, LAMP_OFF);
     QCOMPARE(left.busyChanges, QList<bool> { true });
+}
+
+void TroubleCodeViewModelsTest::failedReadsShowAsUnknownWithABanner_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("failure");
+    for (const char *service : { "03", "07" }) {
+        for (const Car::Failure failure : Car::FAILURES) {
+            QTest::addRow("%s %s", service, Car::failureName(failure)) << QString::fromLatin1(service) << int(failure);
+        }
+    }
+    QTest::newRow("both unanswered") << QString() << int(Car::NO_DATA);
+}
+
+void TroubleCodeViewModelsTest::failedReadsShowAsUnknownWithABanner()
+{
+    QFETCH(QString, service);
+    QFETCH(int, failure);
+    const Car::Failure how = static_cast<Car::Failure>(failure);
+    const bool storedFails = service != QLatin1String("07");
+    const bool pendingFails = service != QLatin1String("03");
+    const bool linkDropped = how == Car::LINK_DROPPED;
+    // The list that answers has 0 codes when the stored read fails and 3 when the pending one does, so that the
+    // lamp is unknown in one case and lit in the other.
+    Fixture car({ storedFails ? Car::failing("03", how) : Row("03").headers(Car::STORED),
+                  pendingFails ? Car::failing("07", how) : Row("07").headers(Car::NO_PENDING).times(0) });
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+
+    QVERIFY(car.attachAndWait(page));
+
+    if (linkDropped)
+        QTRY_COMPARE_WITH_TIMEOUT(page.connectionStatus, 0, ANSWER_MS);
+    const int stored = storedFails || linkDropped ? UNKNOWN : 3;
+    const int pending = pendingFails || linkDropped ? UNKNOWN : 0;
+    QCOMPARE(page.storedDtcCount, stored);
+    QCOMPARE(page.pendingDtcCount, pending);
+    QCOMPARE(page.engineImage, stored > 0 ? LAMP_ON : LAMP_UNKNOWN);
+    QCOMPARE(page.busyChanges, (QList<bool> { true, false }));
+    if (linkDropped) {
+        // The manager tells the lost connection; a second banner would only hide it.
+        QTRY_VERIFY(!m_banner.texts().isEmpty());
+        QCOMPARE(m_banner.texts().last(), QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST));
+    } else {
+        const char *banner = !pendingFails ? DtcViewModel::STORED_READ_FAILED
+                : !storedFails             ? DtcViewModel::PENDING_READ_FAILED
+                                           : DtcViewModel::READ_FAILED;
+        QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(banner) });
+    }
+}
+
+void TroubleCodeViewModelsTest::failedClearIsToldAndNeverLooksClean_data()
+{
+    QTest::addColumn<int>("failure");
+    for (const Car::Failure failure : Car::FAILURES)
+        QTest::newRow(Car::failureName(failure)) << int(failure);
+}
+
+void TroubleCodeViewModelsTest::failedClearIsToldAndNeverLooksClean()
+{
+    QFETCH(int, failure);
+    const bool linkDropped = failure == Car::LINK_DROPPED;
+    // Nothing was cleared: the reads after the clear find the codes again.
+    Fixture car({ Car::failing("04", static_cast<Car::Failure>(failure)), Row("03").headers(Car::STORED).times(2),
+                  Row("07").headers(Car::PENDING).times(2) });
+    QVERIFY(car.connect());
+    TroubleCodesPage page;
+    QVERIFY(car.attachAndWait(page));
+
+    emit page.clearMil();
+    emit m_dialog.accepted();
+
+    const QString failed = QString::fromLatin1(DtcViewModel::CLEAR_FAILED);
+    QTRY_VERIFY_WITH_TIMEOUT(m_banner.texts().contains(failed), ANSWER_MS);
+    QTRY_VERIFY(!page.busy);
+    QCOMPARE(m_banner.texts().count(failed), 1);
+    if (linkDropped) {
+        QTRY_COMPARE_WITH_TIMEOUT(page.connectionStatus, 0, ANSWER_MS);
+        QCOMPARE(page.storedDtcCount, UNKNOWN);
+        QCOMPARE(page.pendingDtcCount, UNKNOWN);
+        QCOMPARE(page.engineImage, LAMP_UNKNOWN);
+    } else {
+        QCOMPARE(page.storedDtcCount, 3);
+        QCOMPARE(page.pendingDtcCount, 1);
+        QCOMPARE(page.engineImage, LAMP_ON);
+        QCOMPARE(m_banner.texts(), QStringList { failed });
+    }
+}
+
+void TroubleCodeViewModelsTest::pageOpenedAfterALostReadShowsItUnknown()
+{
+    Fixture car({ Car::failing("03", Car::LINK_DROPPED) });
+    QVERIFY(car.connect());
+    TroubleCodesPage lost;
+    car.troubleCodes->setView(&lost);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.connectionStatus, 0, ANSWER_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!lost.busy, ANSWER_MS);
+
+    TroubleCodesPage reopened;
+    car.troubleCodes->setView(&reopened);
+
+    QCOMPARE(reopened.storedDtcCount, UNKNOWN);
+    QCOMPARE(reopened.pendingDtcCount, UNKNOWN);
+    QCOMPARE(reopened.engineImage, LAMP_UNKNOWN);
+    QVERIFY(reopened.busyChanges.isEmpty());
 }
 
 void TroubleCodeViewModelsTest::selectionsOpenTheCodeLists()
@@ -595,6 +709,43 @@ void TroubleCodeViewModelsTest::codeListEmptiesWhenItsPageGoes()
     viewModel->setView(&reopened);
     QCOMPARE(viewModel->listModel()->rowCount(), rows);
     QCOMPARE(reopened.listModelCount, rows);
+}
+
+void TroubleCodeViewModelsTest::codeListOfAFailedReadIsUnknown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("failure");
+    for (const char *kind : { "stored", "pending" }) {
+        for (const Car::Failure failure : { Car::NO_DATA, Car::LINK_DROPPED }) {
+            QTest::addRow("%s %s", kind, Car::failureName(failure))
+                    << QString::fromLatin1(kind) << QString::fromLatin1(kind[0] == 's' ? "03" : "07") << int(failure);
+        }
+    }
+}
+
+void TroubleCodeViewModelsTest::codeListOfAFailedReadIsUnknown()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, service);
+    QFETCH(int, failure);
+    Fixture car({ Car::failing(service.toStdString(), static_cast<Car::Failure>(failure)) });
+    QVERIFY(car.connect());
+    DtcCodeListViewModel *viewModel = car.codeList(kind);
+    CodesPage shown;
+    viewModel->setView(&shown);
+    QSignalSpy disconnected(car.manager.get(), &ConnectionManager::disconnected);
+
+    QVERIFY(car.read());
+    if (failure == Car::LINK_DROPPED)
+        QVERIFY(disconnected.count() == 1 || disconnected.wait(ANSWER_MS));
+
+    QCOMPARE(shown.listModelCount, DtcCodeListViewModel::UNKNOWN_COUNT);
+    QCOMPARE(viewModel->listModel()->rowCount(), 0);
+
+    CodesPage openedLater;
+    viewModel->setView(&openedLater);
+    QCOMPARE(openedLater.listModelCount, DtcCodeListViewModel::UNKNOWN_COUNT);
 }
 
 QTEST_MAIN(TroubleCodeViewModelsTest)

@@ -17,5 +17,12 @@ int send(IConnection *connection, const std::vector<unsigned char> &data);
 // 0, nothing queued and data unchanged), 1 time-out, 2 connection not open.
 int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs);
 
+// As receive, but the CR and LF bytes that end the answer's lines are kept.
+int receiveWithLineEnds(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs);
+
+// Appends the lines of an answer that kept its line ends ("7E8 06 41 00 BE 3F A8 13 00\r7E9 06 ...\r\r") to
+// lines, each without its blanks; empty lines, such as the one before the prompt, are left out.
+void splitLines(const std::vector<unsigned char> &answer, std::vector<std::vector<unsigned char>> &lines);
+
 } // namespace ElmTransport
 } // namespace Obd

@@ -38,29 +38,35 @@ bool startsWith(const std::vector<unsigned char> &text, std::size_t position, co
     return text.size() - position >= length && std::equal(prefix, prefix + length, text.begin() + position);
 }
 
-// What the adapter prints ahead of the first answer of a protocol search or a K-line initialisation, blanks
-// already removed by the driver: "SEARCHING..." and "BUSINIT:...OK". Neither is part of the vehicle's
-// answer, and left in place they would be read as a header.
-void removeStatusLines(std::vector<unsigned char> &reply)
+// What the adapter prints on a line of its own ahead of the first answer of a protocol search or a K-line
+// initialisation, blanks already removed by the driver: "SEARCHING..." and "BUSINIT:...OK". Neither is part
+// of the vehicle's answer, and left in place they would be read as a header. The number of characters at the
+// start of line that are such texts: all of them for a status line, a few where a reply without line ends runs
+// the status and the first frame together.
+std::size_t statusLength(const std::vector<unsigned char> &line)
 {
     std::size_t position = 0;
     for (;;) {
-        if (startsWith(reply, position, "SEARCHING...")) {
+        if (startsWith(line, position, "SEARCHING...")) {
             position += std::strlen("SEARCHING...");
             continue;
         }
-        if (startsWith(reply, position, "BUSINIT:")) {
+        if (startsWith(line, position, "BUSINIT:")) {
             std::size_t end = position + std::strlen("BUSINIT:");
-            while (end < reply.size() && reply[end] == '.')
+            while (end < line.size() && line[end] == '.')
                 ++end;
-            if (startsWith(reply, end, "OK")) {
+            if (startsWith(line, end, "OK")) {
                 position = end + 2;
                 continue;
             }
         }
-        break;
+        return position;
     }
-    reply.erase(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+bool isStatusLine(const std::vector<unsigned char> &line)
+{
+    return statusLength(line) == line.size();
 }
 
 // The value of count hexadecimal digits at position; false when one of them is not a digit.
@@ -127,83 +133,37 @@ std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
     return bytes;
 }
 
-ObdTransporter::ObdTransporter() = default;
+namespace {
 
-ObdTransporter::~ObdTransporter() = default;
+using Lines = std::vector<std::vector<unsigned char>>;
+using Messages = std::map<unsigned int, std::vector<unsigned char>>;
 
-int ObdTransporter::execute(IObdProxy *proxy, ObdParameter *parameter)
+// One line of the reply with a read position behind its status texts; the CAN split consumes it from the front.
+// frame is the decoding buffer of the frame at the position, kept from line to line so that its storage is
+// reused.
+struct Text
 {
-    assert(proxy != nullptr);
-    assert(parameter != nullptr);
-    // close() waits for this lock, so the driver taken here stays alive until the exchange ends.
-    ExchangeLock lock(*proxy);
-    IScantool *scantool = proxy->scantool();
-    if (!scantool || !scantool->isInitialized())
-        return TR_ERROR;
-    const Protocol protocol = scantool->protocol();
-    std::vector<unsigned char> request;
-    parameter->createRequest(protocol, request);
-    std::vector<unsigned char> reply;
-    // Only the reply counts: an error word, a time-out or a lost link leave it empty.
-    scantool->transact(bytesToHex(request), reply, static_cast<int>(parameter->responseTimeout()));
-    removeStatusLines(reply);
-    if (reply.empty())
-        return TR_NO_DATA;
+    const std::vector<unsigned char> *chars = nullptr;
+    std::size_t position = 0;
+    std::vector<unsigned char> frame;
 
-    if (!scantool->headersOn())
-        return parameter->parseResponse(protocol, 0, hexToBytes(reply)) ? TR_OK : TR_ERROR;
-    switch (protocol) {
-    case PROTOCOL_ISO_9141_2:
-    case PROTOCOL_ISO_14230_4:
-    case PROTOCOL_SAE_J1850:
-        return parseNonCanResponse(protocol, reply, parameter) ? TR_OK : TR_ERROR;
-    case PROTOCOL_ISO_15765_4_11BIT:
-    case PROTOCOL_ISO_15765_4_29BIT:
-        return parseCanResponse(protocol, reply, parameter) ? TR_OK : TR_ERROR;
-    default:
-        return TR_ERROR;
+    void start(const std::vector<unsigned char> &line)
+    {
+        chars = &line;
+        position = statusLength(line);
     }
-}
+    std::size_t left() const { return chars->size() - position; }
+    const unsigned char *here() const { return chars->data() + position; }
+};
 
-bool ObdTransporter::parseCanResponse(Protocol protocol, const std::vector<unsigned char> &replyText,
-                                      ObdParameter *parameter)
-{
-    std::map<unsigned int, CanResponse> responses;
-    if (!splitCanFrames(protocol, replyText, responses))
-        return false;
-    std::vector<unsigned char> payload;
-    for (const auto &entry : responses) {
-        if (!entry.second.payload(payload)) {
-            // A missing frame: the ECUs above this one are not handed over.
-            OBD_TRACE(LL_DEBUG) << "Invalid data received for " << entry.first;
-            return false;
-        }
-        if (!parameter->parseResponse(protocol, entry.first, payload))
-            OBD_TRACE(LL_DEBUG) << "Invalid data received for " << entry.first;
-    }
-    return true;
-}
+// A classic CAN frame: the PCI byte and at most seven data bytes.
+const std::size_t canFrameBytes = 8;
 
-bool ObdTransporter::splitCanFrames(Protocol protocol, const std::vector<unsigned char> &replyText,
-                                    std::map<unsigned int, CanResponse> &responses)
-{
-    Text text { replyText, 0, {} };
-    while (text.left() > 0) {
-        unsigned int ecuId = 0;
-        if (!extractCanId(protocol, text, ecuId)) {
-            OBD_TRACE(LL_ERROR) << "Failed to extract ECU id";
-            return false;
-        }
-        CanResponse &response = responses.try_emplace(ecuId, protocol).first->second;
-        if (!feedCanFrame(text, response)) {
-            OBD_TRACE(LL_ERROR) << "Failed to extract message payload";
-            return false;
-        }
-    }
-    return true;
-}
+// The longest ISO 9141-2 or SAE J1850 message of the OBD services: the 3-byte header, at most seven data bytes
+// and the checksum.
+const std::size_t longestKLineMessage = 11;
 
-bool ObdTransporter::extractCanId(Protocol protocol, Text &text, unsigned int &ecuId)
+bool extractCanId(Protocol protocol, Text &text, unsigned int &ecuId)
 {
     // 7E8...       11-bit identifier, three digits
     // 18DAF110...  29-bit identifier, eight digits; the top three bits of the first byte are not part of it
@@ -219,61 +179,96 @@ bool ObdTransporter::extractCanId(Protocol protocol, Text &text, unsigned int &e
         return false;
     }
     unsigned int value = 0;
-    if (text.left() < digits || !readHexNumber(text.chars, text.position, digits, value))
+    if (text.left() < digits || !readHexNumber(*text.chars, text.position, digits, value))
         return false;
     ecuId = value & mask;
     text.position += digits;
     return true;
 }
 
-bool ObdTransporter::feedCanFrame(Text &text, CanResponse &response)
+bool feedCanFrame(Text &text, CanResponse &response)
 {
-    // The frame's bytes run up to the next identifier, which only the reassembly can find (the PCI length and
-    // the filler of a single frame, 8 bytes otherwise). So only what the frame can occupy is decoded: 8 bytes,
-    // or 1 + L for a single frame whose length nibble L is above 7.
-    std::size_t bytes = 8;
-    if (text.left() >= 2) {
-        const int type = hexValue(text.chars[text.position]);
-        const int length = hexValue(text.chars[text.position + 1]);
-        if (type == 0 && length > 7)
-            bytes = 1 + static_cast<std::size_t>(length);
+    // 7E8 03 41 0D 4A 4A 4A 4A 4A
+    //     ^^^^^^^^^^^^^^^^^^^^^^^^ what is left of the line is whole bytes, no more than a frame holds: the
+    //                              adapter ends each frame's line, so this is the frame, and whatever follows
+    //                              a single frame's data on it is padding (00, AA, FF, 55, CC, a repeated byte).
+    // 7E9 06 41 00 98 3B 00 11 00 7E8 06 41 00 BE 3F A8 13 00
+    //     ^^ more than a frame is left: frames run together (a reply without line ends). Where the next
+    //        identifier begins is the reassembly's guess: behind a single frame's PCI length and its filler
+    //        bytes 00, AA and FF, or 8 bytes on for the other frames.
+    // Frames run together fit into the bytes of one frame only when each carries a single data byte behind a
+    // 29-bit identifier (behind 11-bit ones they leave an odd number of digits); such a pair is taken for one
+    // frame.
+    const bool wholeFrame = text.left() <= 2 * canFrameBytes && text.left() % 2 == 0;
+    std::size_t digits = text.left();
+    if (!wholeFrame) {
+        // Only what the frame can occupy is decoded: 8 bytes, or 1 + L for a single frame whose length nibble L
+        // is above 7.
+        std::size_t bytes = canFrameBytes;
+        if (text.left() >= 2) {
+            const int type = hexValue(text.here()[0]);
+            const int length = hexValue(text.here()[1]);
+            if (type == 0 && length > 7)
+                bytes = 1 + static_cast<std::size_t>(length);
+        }
+        digits = std::min<std::size_t>(text.left(), 2 * bytes);
     }
-    const std::size_t digits = std::min<std::size_t>(text.left(), 2 * bytes);
     text.frame.clear();
-    appendHexBytes(text.chars.data() + text.position, digits, text.frame);
+    appendHexBytes(text.here(), digits, text.frame);
     const int occupied = response.parse(text.frame);
     if (occupied < 0) {
         OBD_TRACE(LL_ERROR) << "Failed to parse message payload";
         return false;
     }
-    text.position += 2 * static_cast<std::size_t>(occupied);
+    text.position += wholeFrame ? digits : 2 * static_cast<std::size_t>(occupied);
     return true;
 }
 
-bool ObdTransporter::parseNonCanResponse(Protocol protocol, const std::vector<unsigned char> &replyText,
-                                         ObdParameter *parameter)
+bool splitCanFrames(Protocol protocol, const Lines &lines, std::map<unsigned int, CanResponse> &responses)
 {
-    std::map<unsigned int, std::vector<unsigned char>> messages;
-    const bool split = protocol == PROTOCOL_ISO_14230_4 ? splitKwpMessages(replyText, messages)
-                                                        : splitGuessedMessages(replyText, messages);
-    if (!split)
-        return false;
-    for (const auto &entry : messages) {
-        if (!parameter->parseResponse(protocol, entry.first, entry.second))
-            OBD_TRACE(LL_DEBUG) << "Invalid data received for " << entry.first;
+    Text text;
+    for (const std::vector<unsigned char> &line : lines) {
+        text.start(line);
+        while (text.left() > 0) {
+            unsigned int ecuId = 0;
+            if (!extractCanId(protocol, text, ecuId)) {
+                OBD_TRACE(LL_ERROR) << "Failed to extract ECU id";
+                return false;
+            }
+            CanResponse &response = responses.try_emplace(ecuId, protocol).first->second;
+            if (!feedCanFrame(text, response)) {
+                OBD_TRACE(LL_ERROR) << "Failed to extract message payload";
+                return false;
+            }
+        }
     }
     return true;
 }
 
-bool ObdTransporter::splitKwpMessages(const std::vector<unsigned char> &replyText,
-                                      std::map<unsigned int, std::vector<unsigned char>> &messages)
+bool splitCanReply(Protocol protocol, const Lines &lines, Messages &messages)
+{
+    std::map<unsigned int, CanResponse> responses;
+    if (!splitCanFrames(protocol, lines, responses))
+        return false;
+    for (const auto &entry : responses) {
+        std::vector<unsigned char> payload;
+        if (!entry.second.payload(payload)) {
+            // A missing frame: the ECUs above this one are not handed over.
+            OBD_TRACE(LL_DEBUG) << "Invalid data received for " << entry.first;
+            return false;
+        }
+        messages.emplace_hint(messages.end(), entry.first, std::move(payload));
+    }
+    return true;
+}
+
+bool splitKwpMessages(const std::vector<unsigned char> &bytes, Messages &messages)
 {
     // 83 F1 10 41 00 01 C6
     // ^^ format: bits 7-6 addressing (1 0: physical), bits 5-0 the data length, 3
     //    ^^ target
     //       ^^ source: the ECU id
     //                   ^^ checksum
-    const std::vector<unsigned char> bytes = hexToBytes(replyText);
     std::size_t position = 0;
     for (;;) {
         if (bytes.size() - position < 3)
@@ -298,14 +293,19 @@ bool ObdTransporter::splitKwpMessages(const std::vector<unsigned char> &replyTex
     }
 }
 
-bool ObdTransporter::splitGuessedMessages(const std::vector<unsigned char> &replyText,
-                                          std::map<unsigned int, std::vector<unsigned char>> &messages)
+bool splitGuessedMessages(const std::vector<unsigned char> &bytes, Messages &messages)
 {
+    // 48 6B 10 43 48 6B 00 00 00 00 B9
+    // ^^^^^^^^ header: priority, target, source (the ECU id)
+    //          ^^^^^^^^^^^^^^^^^^^^ data, at most seven bytes: here 43 and the codes 486B, 0000, 0000
+    //                               ^^ checksum
+    // The header carries no length, but the adapter ends each message's line, so the rest of a line that a
+    // message can hold is that message, even where its data reads like a header.
+    //
     // 48 6B 10 41 00 BE 3F A8 13 C4 48 6B 10 41 01 00 00 00 00 2F
-    // ^^^^^^^^ header, source 0x10  ^^^^^ the header again: the first message ends before it
-    // The header carries no length, so a message is taken to end where the next one's first two bytes
-    // appear; its last byte is the checksum.
-    const std::vector<unsigned char> bytes = hexToBytes(replyText);
+    //                               ^^^^^ more than a message is left: messages run together (a reply without
+    //                                     line ends), and a message is taken to end where the next one's first
+    //                                     two header bytes appear.
     std::size_t position = 0;
     for (;;) {
         if (bytes.size() - position < 3)
@@ -315,8 +315,9 @@ bool ObdTransporter::splitGuessedMessages(const std::vector<unsigned char> &repl
         const unsigned char source = bytes[position + 2];
         position += 3;
         const std::size_t following = bytes.size() - position;
+        const bool runTogether = 3 + following > longestKLineMessage;
         std::size_t length = following;
-        for (std::size_t i = 0; i + 3 < following; ++i) {
+        for (std::size_t i = 0; runTogether && i + 3 < following; ++i) {
             if (bytes[position + i] == first && bytes[position + i + 1] == second) {
                 length = i;
                 if (bytes[position + i + 2] == source)
@@ -338,6 +339,86 @@ bool ObdTransporter::splitGuessedMessages(const std::vector<unsigned char> &repl
         if (position == bytes.size())
             return true;
     }
+}
+
+bool splitNonCanReply(Protocol protocol, const Lines &lines, Messages &messages)
+{
+    std::vector<unsigned char> bytes;
+    for (const std::vector<unsigned char> &line : lines) {
+        const std::size_t status = statusLength(line);
+        if (status == line.size())
+            continue;
+        bytes.clear();
+        appendHexBytes(line.data() + status, line.size() - status, bytes);
+        const bool split = protocol == PROTOCOL_ISO_14230_4 ? splitKwpMessages(bytes, messages)
+                                                            : splitGuessedMessages(bytes, messages);
+        if (!split) {
+            messages.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool splitReply(Protocol protocol, bool headersOn, const Lines &lines, Messages &messages)
+{
+    messages.clear();
+    if (!headersOn) {
+        // 41 00 BE 3F A8 13: without headers nothing tells the ECUs apart.
+        std::vector<unsigned char> text;
+        for (const std::vector<unsigned char> &line : lines)
+            text.insert(text.end(), line.begin() + static_cast<std::ptrdiff_t>(statusLength(line)), line.end());
+        if (!text.empty())
+            messages.emplace(0, hexToBytes(text));
+        return true;
+    }
+    switch (protocol) {
+    case PROTOCOL_ISO_9141_2:
+    case PROTOCOL_ISO_14230_4:
+    case PROTOCOL_SAE_J1850:
+        return splitNonCanReply(protocol, lines, messages);
+    case PROTOCOL_ISO_15765_4_11BIT:
+    case PROTOCOL_ISO_15765_4_29BIT:
+        return splitCanReply(protocol, lines, messages);
+    default:
+        return false;
+    }
+}
+
+ObdTransporter::ObdTransporter() = default;
+
+ObdTransporter::~ObdTransporter() = default;
+
+int ObdTransporter::execute(IObdProxy *proxy, ObdParameter *parameter)
+{
+    assert(proxy != nullptr);
+    assert(parameter != nullptr);
+    // close() waits for this lock, so the driver taken here stays alive until the exchange ends.
+    ExchangeLock lock(*proxy);
+    IScantool *scantool = proxy->scantool();
+    if (!scantool || !scantool->isInitialized())
+        return TR_ERROR;
+    const Protocol protocol = scantool->protocol();
+    std::vector<unsigned char> request;
+    parameter->createRequest(protocol, request);
+    Lines lines;
+    // Only the reply counts: an error word, a time-out or a lost link leave it without lines.
+    scantool->transactLines(bytesToHex(request), lines, static_cast<int>(parameter->responseTimeout()));
+    if (std::all_of(lines.begin(), lines.end(), isStatusLine))
+        return TR_NO_DATA;
+
+    const bool headersOn = scantool->headersOn();
+    Messages messages;
+    const bool split = splitReply(protocol, headersOn, lines, messages);
+    if (!headersOn)
+        return parameter->parseResponse(protocol, 0, messages[0]) ? TR_OK : TR_ERROR;
+    for (const auto &entry : messages) {
+        if (!parameter->parseResponse(protocol, entry.first, entry.second))
+            OBD_TRACE(LL_DEBUG) << "Invalid data received for " << entry.first;
+    }
+    return split ? TR_OK : TR_ERROR;
 }
 
 } // namespace Obd

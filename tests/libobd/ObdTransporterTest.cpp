@@ -44,13 +44,12 @@ Bytes replyText(std::string reply)
 class CannedScantool : public StubScantool
 {
 public:
-    bool transact(const Bytes &request, Bytes &response, int timeoutMs) override
+    bool answer(const Bytes &request, Bytes &response, int timeoutMs) override
     {
         requests.push_back(text(request));
         timeouts.push_back(timeoutMs);
-        return StubScantool::transact(request, response, timeoutMs);
+        return StubScantool::answer(request, response, timeoutMs);
     }
-    using StubScantool::transact;
 
     std::vector<std::string> requests;
     std::vector<int> timeouts;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "libobd/ElmTransport.h"
 #include "libobd/IScantool.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -8,8 +11,10 @@
 namespace VelomirTest {
 
 // An adapter driver without an adapter, for what lies above the driver: every set-up step succeeds, and a byte
-// exchange hands back `reply` at once (false when it is empty, as the driver reports no data). A test that needs
-// more of an exchange, recording or holding it, overrides the byte transact.
+// exchange hands back `reply` at once (false when it is empty, as the driver reports no data). `reply` is the
+// answer as the adapter prints it: '\n' or '\r' end its lines, which the line-keeping exchange hands back one by
+// one and the byte exchange runs together, both without blanks, as the driver does. A test that needs more of
+// an exchange, recording or holding it, overrides answer(), which both exchanges call.
 //
 // The members are set before the driver is shared with another thread; the class has no lock of its own.
 class StubScantool : public Obd::IScantool
@@ -36,12 +41,32 @@ public:
     Obd::Protocol protocol() const override { return vehicleProtocol; }
     std::string protocolName() const override { return std::string(); }
 
-    bool transact(const std::vector<unsigned char> &, std::vector<unsigned char> &response, int) override
+    bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                  int timeoutMs) override
     {
-        response = reply;
-        return !response.empty();
+        const bool answered = answer(request, response, timeoutMs);
+        response.erase(std::remove_if(response.begin(), response.end(),
+                                      [](unsigned char c) { return c == '\n' || c == '\r' || c == ' '; }),
+                       response.end());
+        return answered;
     }
     bool transact(const std::string &, std::string &, int) override { return false; }
+    bool transactLines(const std::vector<unsigned char> &request, std::vector<std::vector<unsigned char>> &lines,
+                       int timeoutMs) override
+    {
+        lines.clear();
+        std::vector<unsigned char> text;
+        const bool answered = answer(request, text, timeoutMs);
+        Obd::ElmTransport::splitLines(text, lines);
+        return answered;
+    }
+
+    // The adapter's answer to one request, with its line ends.
+    virtual bool answer(const std::vector<unsigned char> &, std::vector<unsigned char> &text, int)
+    {
+        text = reply;
+        return !text.empty();
+    }
 
     bool initialized = true;
     bool headers = true;

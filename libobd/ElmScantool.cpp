@@ -324,16 +324,15 @@ bool ElmScantool::transact(const std::string &request, std::string &response, in
     return receive(response, timeoutMs);
 }
 
-bool ElmScantool::transactLines(const std::vector<unsigned char> &request,
-                                std::vector<std::vector<unsigned char>> &lines, int timeoutMs)
+bool ElmScantool::transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                                int timeoutMs)
 {
-    lines.clear();
+    response.clear();
     if (!send(request))
         return false;
-    std::vector<unsigned char> answer;
-    if (!receive(answer, timeoutMs, true))
+    if (!receive(response, timeoutMs, true))
         return false;
-    ElmTransport::splitLines(answer, lines);
+    response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
     return true;
 }
 

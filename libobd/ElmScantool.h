@@ -67,7 +67,7 @@ public:
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override;
     bool transact(const std::string &request, std::string &response, int timeoutMs) override;
-    bool transactLines(const std::vector<unsigned char> &request, std::vector<std::vector<unsigned char>> &lines,
+    bool transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                        int timeoutMs) override;
 
     bool setSpacesOff();

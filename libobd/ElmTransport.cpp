@@ -57,22 +57,5 @@ int receiveWithLineEnds(IConnection *connection, std::vector<unsigned char> &dat
     return receivePacket(connection, data, timeoutMs, true);
 }
 
-void splitLines(const std::vector<unsigned char> &answer, std::vector<std::vector<unsigned char>> &lines)
-{
-    std::vector<unsigned char> line;
-    for (unsigned char c : answer) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) {
-                lines.push_back(line);
-                line.clear();
-            }
-        } else if (c != ' ') {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-}
-
 } // namespace ElmTransport
 } // namespace Obd

@@ -20,9 +20,5 @@ int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned 
 // As receive, but the CR and LF bytes that end the answer's lines are kept.
 int receiveWithLineEnds(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs);
 
-// Appends the lines of an answer that kept its line ends ("7E8 06 41 00 BE 3F A8 13 00\r7E9 06 ...\r\r") to
-// lines, each without its blanks; empty lines, such as the one before the prompt, are left out.
-void splitLines(const std::vector<unsigned char> &answer, std::vector<std::vector<unsigned char>> &lines);
-
 } // namespace ElmTransport
 } // namespace Obd

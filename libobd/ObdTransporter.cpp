@@ -15,16 +15,32 @@ namespace Obd {
 
 namespace {
 
+// The value of each character as a hexadecimal digit, -1 for the others: every character of a reply is looked
+// up once or more, so the look-up is a table.
+struct HexDigits
+{
+    signed char values[256];
+
+    constexpr HexDigits()
+        : values()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = -1;
+        for (int digit = 0; digit < 10; ++digit)
+            values['0' + digit] = static_cast<signed char>(digit);
+        for (int digit = 0; digit < 6; ++digit) {
+            values['A' + digit] = static_cast<signed char>(10 + digit);
+            values['a' + digit] = static_cast<signed char>(10 + digit);
+        }
+    }
+};
+
+constexpr HexDigits hexDigits;
+
 // -1 for a character that is not a hexadecimal digit.
 int hexValue(unsigned char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return hexDigits.values[c];
 }
 
 bool isBlank(unsigned char c)
@@ -32,49 +48,47 @@ bool isBlank(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool startsWith(const std::vector<unsigned char> &text, std::size_t position, const char *prefix)
+template<std::size_t N>
+bool startsWith(const unsigned char *begin, const unsigned char *end, const char (&prefix)[N])
 {
-    const std::size_t length = std::strlen(prefix);
-    return text.size() - position >= length && std::equal(prefix, prefix + length, text.begin() + position);
+    return static_cast<std::size_t>(end - begin) >= N - 1 && std::equal(prefix, prefix + N - 1, begin);
 }
 
 // What the adapter prints on a line of its own ahead of the first answer of a protocol search or a K-line
 // initialisation, blanks already removed by the driver: "SEARCHING..." and "BUSINIT:...OK". Neither is part
-// of the vehicle's answer, and left in place they would be read as a header. The number of characters at the
-// start of line that are such texts: all of them for a status line, a few where a reply without line ends runs
-// the status and the first frame together.
-std::size_t statusLength(const std::vector<unsigned char> &line)
+// of the vehicle's answer, and left in place they would be read as a header. The first character of the line
+// [begin, end) behind such texts: end for a status line, a later one where a reply without line ends runs the
+// status and the first frame together.
+const unsigned char *skipStatus(const unsigned char *begin, const unsigned char *end)
 {
-    std::size_t position = 0;
+    static const char searching[] = "SEARCHING...";
+    static const char busInit[] = "BUSINIT:";
     for (;;) {
-        if (startsWith(line, position, "SEARCHING...")) {
-            position += std::strlen("SEARCHING...");
+        if (begin == end || (*begin != 'S' && *begin != 'B'))
+            return begin;
+        if (startsWith(begin, end, searching)) {
+            begin += sizeof(searching) - 1;
             continue;
         }
-        if (startsWith(line, position, "BUSINIT:")) {
-            std::size_t end = position + std::strlen("BUSINIT:");
-            while (end < line.size() && line[end] == '.')
-                ++end;
-            if (startsWith(line, end, "OK")) {
-                position = end + 2;
+        if (startsWith(begin, end, busInit)) {
+            const unsigned char *dots = begin + sizeof(busInit) - 1;
+            while (dots != end && *dots == '.')
+                ++dots;
+            if (startsWith(dots, end, "OK")) {
+                begin = dots + 2;
                 continue;
             }
         }
-        return position;
+        return begin;
     }
 }
 
-bool isStatusLine(const std::vector<unsigned char> &line)
-{
-    return statusLength(line) == line.size();
-}
-
-// The value of count hexadecimal digits at position; false when one of them is not a digit.
-bool readHexNumber(const std::vector<unsigned char> &text, std::size_t position, std::size_t count, unsigned int &value)
+// The value of count hexadecimal digits at text; false when one of them is not a digit.
+bool readHexNumber(const unsigned char *text, std::size_t count, unsigned int &value)
 {
     value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int digit = hexValue(text[position + i]);
+        const int digit = hexValue(text[i]);
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<unsigned int>(digit);
@@ -98,15 +112,15 @@ std::vector<unsigned char> bytesToHex(const std::vector<unsigned char> &bytes)
 
 namespace {
 
-// Appends the bytes of the count characters at text, as hexToBytes reads them.
-void appendHexBytes(const unsigned char *text, std::size_t count, std::vector<unsigned char> &bytes)
+// Writes the count / 2 bytes of the count characters at text to out, as hexToBytes reads them.
+void decodeHex(const unsigned char *text, std::size_t count, unsigned char *out)
 {
-    for (std::size_t i = 0; i + 1 < count; i += 2) {
+    for (std::size_t i = 0; i + 1 < count; i += 2, ++out) {
         const unsigned char *pair = text + i;
         const int high = hexValue(pair[0]);
         const int low = hexValue(pair[1]);
         if (high >= 0 && low >= 0) {
-            bytes.push_back(static_cast<unsigned char>(high << 4 | low));
+            *out = static_cast<unsigned char>(high << 4 | low);
             continue;
         }
         std::size_t at = 0;
@@ -119,8 +133,16 @@ void appendHexBytes(const unsigned char *text, std::size_t count, std::vector<un
                 break;
             value = (value << 4) | static_cast<unsigned int>(digit);
         }
-        bytes.push_back(static_cast<unsigned char>(value));
+        *out = static_cast<unsigned char>(value);
     }
+}
+
+// Appends the bytes of the count characters at text.
+void appendHexBytes(const unsigned char *text, std::size_t count, std::vector<unsigned char> &bytes)
+{
+    const std::size_t first = bytes.size();
+    bytes.resize(first + count / 2);
+    decodeHex(text, count, bytes.data() + first);
 }
 
 } // namespace
@@ -135,25 +157,49 @@ std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
 
 namespace {
 
-using Lines = std::vector<std::vector<unsigned char>>;
 using Messages = std::map<unsigned int, std::vector<unsigned char>>;
 
-// One line of the reply with a read position behind its status texts; the CAN split consumes it from the front.
-// frame is the decoding buffer of the frame at the position, kept from line to line so that its storage is
-// reused.
+// One line of the reply, from its first character behind the status texts up to its line end.
+struct Line
+{
+    const unsigned char *begin;
+    const unsigned char *end;
+};
+
+// Calls visit with each line of the reply that holds more than status texts, in order; false as soon as visit
+// returns false.
+template<typename Visit>
+bool forEachLine(const std::vector<unsigned char> &reply, Visit visit)
+{
+    const unsigned char *begin = reply.data();
+    const unsigned char *const last = begin + reply.size();
+    while (begin != last) {
+        const unsigned char *end = begin;
+        while (end != last && *end != '\r' && *end != '\n')
+            ++end;
+        const Line line { skipStatus(begin, end), end };
+        if (line.begin != line.end && !visit(line))
+            return false;
+        begin = end == last ? end : end + 1;
+    }
+    return true;
+}
+
+// No line but status lines and empty ones.
+bool isEmptyReply(const std::vector<unsigned char> &reply)
+{
+    return forEachLine(reply, [](const Line &) { return false; });
+}
+
+// The rest of one line with a read position; the CAN split consumes it from the front. frame is the decoding
+// buffer of the frame at the position, kept from line to line so that its storage is reused.
 struct Text
 {
-    const std::vector<unsigned char> *chars = nullptr;
-    std::size_t position = 0;
+    const unsigned char *position = nullptr;
+    const unsigned char *end = nullptr;
     std::vector<unsigned char> frame;
 
-    void start(const std::vector<unsigned char> &line)
-    {
-        chars = &line;
-        position = statusLength(line);
-    }
-    std::size_t left() const { return chars->size() - position; }
-    const unsigned char *here() const { return chars->data() + position; }
+    std::size_t left() const { return static_cast<std::size_t>(end - position); }
 };
 
 // A classic CAN frame: the PCI byte and at most seven data bytes.
@@ -179,7 +225,7 @@ bool extractCanId(Protocol protocol, Text &text, unsigned int &ecuId)
         return false;
     }
     unsigned int value = 0;
-    if (text.left() < digits || !readHexNumber(*text.chars, text.position, digits, value))
+    if (text.left() < digits || !readHexNumber(text.position, digits, value))
         return false;
     ecuId = value & mask;
     text.position += digits;
@@ -206,15 +252,16 @@ bool feedCanFrame(Text &text, CanResponse &response)
         // is above 7.
         std::size_t bytes = canFrameBytes;
         if (text.left() >= 2) {
-            const int type = hexValue(text.here()[0]);
-            const int length = hexValue(text.here()[1]);
+            const int type = hexValue(text.position[0]);
+            const int length = hexValue(text.position[1]);
             if (type == 0 && length > 7)
                 bytes = 1 + static_cast<std::size_t>(length);
         }
         digits = std::min<std::size_t>(text.left(), 2 * bytes);
     }
-    text.frame.clear();
-    appendHexBytes(text.here(), digits, text.frame);
+    // Resized, not cleared: a frame as long as the one before then costs no growth of the buffer.
+    text.frame.resize(digits / 2);
+    decodeHex(text.position, digits, text.frame.data());
     const int occupied = response.parse(text.frame);
     if (occupied < 0) {
         OBD_TRACE(LL_ERROR) << "Failed to parse message payload";
@@ -224,11 +271,13 @@ bool feedCanFrame(Text &text, CanResponse &response)
     return true;
 }
 
-bool splitCanFrames(Protocol protocol, const Lines &lines, std::map<unsigned int, CanResponse> &responses)
+bool splitCanFrames(Protocol protocol, const std::vector<unsigned char> &reply,
+                    std::map<unsigned int, CanResponse> &responses)
 {
     Text text;
-    for (const std::vector<unsigned char> &line : lines) {
-        text.start(line);
+    return forEachLine(reply, [&](const Line &line) {
+        text.position = line.begin;
+        text.end = line.end;
         while (text.left() > 0) {
             unsigned int ecuId = 0;
             if (!extractCanId(protocol, text, ecuId)) {
@@ -241,14 +290,14 @@ bool splitCanFrames(Protocol protocol, const Lines &lines, std::map<unsigned int
                 return false;
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
-bool splitCanReply(Protocol protocol, const Lines &lines, Messages &messages)
+bool splitCanReply(Protocol protocol, const std::vector<unsigned char> &reply, Messages &messages)
 {
     std::map<unsigned int, CanResponse> responses;
-    if (!splitCanFrames(protocol, lines, responses))
+    if (!splitCanFrames(protocol, reply, responses))
         return false;
     for (const auto &entry : responses) {
         std::vector<unsigned char> payload;
@@ -341,35 +390,32 @@ bool splitGuessedMessages(const std::vector<unsigned char> &bytes, Messages &mes
     }
 }
 
-bool splitNonCanReply(Protocol protocol, const Lines &lines, Messages &messages)
+bool splitNonCanReply(Protocol protocol, const std::vector<unsigned char> &reply, Messages &messages)
 {
     std::vector<unsigned char> bytes;
-    for (const std::vector<unsigned char> &line : lines) {
-        const std::size_t status = statusLength(line);
-        if (status == line.size())
-            continue;
+    const bool split = forEachLine(reply, [&](const Line &line) {
         bytes.clear();
-        appendHexBytes(line.data() + status, line.size() - status, bytes);
-        const bool split = protocol == PROTOCOL_ISO_14230_4 ? splitKwpMessages(bytes, messages)
-                                                            : splitGuessedMessages(bytes, messages);
-        if (!split) {
-            messages.clear();
-            return false;
-        }
-    }
-    return true;
+        appendHexBytes(line.begin, static_cast<std::size_t>(line.end - line.begin), bytes);
+        return protocol == PROTOCOL_ISO_14230_4 ? splitKwpMessages(bytes, messages)
+                                                : splitGuessedMessages(bytes, messages);
+    });
+    if (!split)
+        messages.clear();
+    return split;
 }
 
 } // namespace
 
-bool splitReply(Protocol protocol, bool headersOn, const Lines &lines, Messages &messages)
+bool splitReply(Protocol protocol, bool headersOn, const std::vector<unsigned char> &reply, Messages &messages)
 {
     messages.clear();
     if (!headersOn) {
         // 41 00 BE 3F A8 13: without headers nothing tells the ECUs apart.
         std::vector<unsigned char> text;
-        for (const std::vector<unsigned char> &line : lines)
-            text.insert(text.end(), line.begin() + static_cast<std::ptrdiff_t>(statusLength(line)), line.end());
+        forEachLine(reply, [&text](const Line &line) {
+            text.insert(text.end(), line.begin, line.end);
+            return true;
+        });
         if (!text.empty())
             messages.emplace(0, hexToBytes(text));
         return true;
@@ -378,10 +424,10 @@ bool splitReply(Protocol protocol, bool headersOn, const Lines &lines, Messages 
     case PROTOCOL_ISO_9141_2:
     case PROTOCOL_ISO_14230_4:
     case PROTOCOL_SAE_J1850:
-        return splitNonCanReply(protocol, lines, messages);
+        return splitNonCanReply(protocol, reply, messages);
     case PROTOCOL_ISO_15765_4_11BIT:
     case PROTOCOL_ISO_15765_4_29BIT:
-        return splitCanReply(protocol, lines, messages);
+        return splitCanReply(protocol, reply, messages);
     default:
         return false;
     }
@@ -403,15 +449,15 @@ int ObdTransporter::execute(IObdProxy *proxy, ObdParameter *parameter)
     const Protocol protocol = scantool->protocol();
     std::vector<unsigned char> request;
     parameter->createRequest(protocol, request);
-    Lines lines;
-    // Only the reply counts: an error word, a time-out or a lost link leave it without lines.
-    scantool->transactLines(bytesToHex(request), lines, static_cast<int>(parameter->responseTimeout()));
-    if (std::all_of(lines.begin(), lines.end(), isStatusLine))
+    std::vector<unsigned char> reply;
+    // Only the reply counts: an error word, a time-out or a lost link leave it empty.
+    scantool->transactLines(bytesToHex(request), reply, static_cast<int>(parameter->responseTimeout()));
+    if (isEmptyReply(reply))
         return TR_NO_DATA;
 
     const bool headersOn = scantool->headersOn();
     Messages messages;
-    const bool split = splitReply(protocol, headersOn, lines, messages);
+    const bool split = splitReply(protocol, headersOn, reply, messages);
     if (!headersOn)
         return parameter->parseResponse(protocol, 0, messages[0]) ? TR_OK : TR_ERROR;
     for (const auto &entry : messages) {

@@ -17,9 +17,9 @@ std::vector<unsigned char> bytesToHex(const std::vector<unsigned char> &bytes);
 // character is ignored. "7E8" -> 7E.
 std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText);
 
-// Splits the reply of one exchange per answering ECU: ECU id -> the bytes that go to the parameter. lines are
-// the reply's lines as the adapter printed them, blanks removed (IScantool::transactLines); with headers on
-// each line is one CAN frame or one K-line/J1850 message:
+// Splits the reply of one exchange per answering ECU: ECU id -> the bytes that go to the parameter. The reply is
+// as the driver's line-keeping exchange gives it (IScantool::transactLines): the adapter's characters without
+// blanks, each line ended by CR or LF. With headers on each line is one CAN frame or one K-line/J1850 message:
 //
 //     CAN 11-bit   7E8 06 41 00 BE 3F A8 13 55        ECU 0x7E8: 41 00 BE 3F A8 13 (single frame of 6 bytes;
 //                                                     the rest of its line is padding, whatever its value)
@@ -38,11 +38,11 @@ std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText)
 // False when the reply cannot be split, on protocol 5 with headers on, or when a CAN message is incomplete;
 // messages then holds only what may still be handed over: on CAN the complete messages of the ECUs below the
 // first incomplete one, otherwise nothing.
-bool splitReply(Protocol protocol, bool headersOn, const std::vector<std::vector<unsigned char>> &lines,
+bool splitReply(Protocol protocol, bool headersOn, const std::vector<unsigned char> &reply,
                 std::map<unsigned int, std::vector<unsigned char>> &messages);
 
-// Runs one request of one parameter on the proxy's adapter: the request out as hex text, the reply's lines
-// back, split by splitReply, and each ECU's bytes handed to the parameter, in ascending ECU id.
+// Runs one request of one parameter on the proxy's adapter: the request out as hex text, the reply back with
+// its line ends, split by splitReply, and each ECU's bytes handed to the parameter, in ascending ECU id.
 //
 // Threads: execute holds the proxy's exchange lock for the whole exchange and keeps no state between calls,
 // so any thread may call it; the parameter is used by one thread at a time (its caller's).

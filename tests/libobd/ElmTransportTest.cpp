@@ -100,6 +100,15 @@ TEST_F(ElmTransportTest, ReceiveRemovesNulLineEndsAndPromptWhereverTheyStand)
     EXPECT_EQ(connection.reads, std::vector<unsigned int> { 500 });
 }
 
+TEST_F(ElmTransportTest, ReceiveWithLineEndsKeepsThemAndRemovesNulAndPrompt)
+{
+    connection.packets = { "\0SEARCHING...\r\n41 00 BE 3F\0\r\n41 00 80 00\r41 0D 4A\n\r\n>"s };
+    std::vector<unsigned char> data;
+    EXPECT_EQ(Obd::ElmTransport::receiveWithLineEnds(&connection, data, 500), 0);
+    EXPECT_EQ(text(data), "SEARCHING...\r\n41 00 BE 3F\r\n41 00 80 00\r41 0D 4A\n\r\n");
+    EXPECT_EQ(connection.reads, std::vector<unsigned int> { 500 });
+}
+
 TEST_F(ElmTransportTest, TimeOutIsReportedAndLeavesTheDataAlone)
 {
     std::vector<unsigned char> data = bytes("earlier");

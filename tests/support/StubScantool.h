@@ -1,10 +1,8 @@
 #pragma once
 
-#include "libobd/ElmTransport.h"
 #include "libobd/IScantool.h"
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -12,9 +10,9 @@ namespace VelomirTest {
 
 // An adapter driver without an adapter, for what lies above the driver: every set-up step succeeds, and a byte
 // exchange hands back `reply` at once (false when it is empty, as the driver reports no data). `reply` is the
-// answer as the adapter prints it: '\n' or '\r' end its lines, which the line-keeping exchange hands back one by
-// one and the byte exchange runs together, both without blanks, as the driver does. A test that needs more of
-// an exchange, recording or holding it, overrides answer(), which both exchanges call.
+// answer as the adapter prints it, its lines ended by '\n' or '\r': the byte exchange hands it back without
+// blanks and line ends, the line-keeping one without blanks, as the driver does. A test that needs more of an
+// exchange, recording or holding it, overrides answer(), which both exchanges call.
 //
 // The members are set before the driver is shared with another thread; the class has no lock of its own.
 class StubScantool : public Obd::IScantool
@@ -46,22 +44,20 @@ public:
     {
         const bool answered = answer(request, response, timeoutMs);
         response.erase(std::remove_if(response.begin(), response.end(),
-                                      [](unsigned char c) { return c == '\n' || c == '\r' || c == ' '; }),
+                                      [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r'; }),
                        response.end());
         return answered;
     }
     bool transact(const std::string &, std::string &, int) override { return false; }
-    bool transactLines(const std::vector<unsigned char> &request, std::vector<std::vector<unsigned char>> &lines,
+    bool transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                        int timeoutMs) override
     {
-        lines.clear();
-        std::vector<unsigned char> text;
-        const bool answered = answer(request, text, timeoutMs);
-        Obd::ElmTransport::splitLines(text, lines);
+        const bool answered = answer(request, response, timeoutMs);
+        response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
         return answered;
     }
 
-    // The adapter's answer to one request, with its line ends.
+    // The adapter's answer to one request, as it printed it.
     virtual bool answer(const std::vector<unsigned char> &, std::vector<unsigned char> &text, int)
     {
         text = reply;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace Obd {
 
@@ -235,9 +234,9 @@ bool extractCanId(Protocol protocol, Text &text, unsigned int &ecuId)
 bool feedCanFrame(Text &text, CanResponse &response)
 {
     // 7E8 03 41 0D 4A 4A 4A 4A 4A
-    //     ^^^^^^^^^^^^^^^^^^^^^^^^ what is left of the line is whole bytes, no more than a frame holds: the
-    //                              adapter ends each frame's line, so this is the frame, and whatever follows
-    //                              a single frame's data on it is padding (00, AA, FF, 55, CC, a repeated byte).
+    //     ^^^^^^^^^^^^^^^^^^^^^^^ what is left of the line is whole bytes, no more than a frame holds: the
+    //                             adapter ends each frame's line, so this is the frame, and whatever follows a
+    //                             single frame's data on it is padding (00, AA, FF, 55, CC, a repeated byte).
     // 7E9 06 41 00 98 3B 00 11 00 7E8 06 41 00 BE 3F A8 13 00
     //     ^^ more than a frame is left: frames run together (a reply without line ends). Where the next
     //        identifier begins is the reassembly's guess: behind a single frame's PCI length and its filler

@@ -156,13 +156,25 @@ void BM_TransactTwoEcuMultiFrame(benchmark::State &state)
 }
 BENCHMARK(BM_TransactTwoEcuMultiFrame)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
-// execute without the link: the reply text as the driver returns it (blanks removed), split and decoded.
+// A driver that hands back reply as its line-keeping exchange would return it (blanks already removed), at once,
+// so that only the split, the reassembly and the decode are timed.
+class CannedDriver : public StubScantool
+{
+public:
+    bool transactLines(const Bytes &, Bytes &response, int) override
+    {
+        response = reply;
+        return true;
+    }
+};
+
+// execute without the link: the reply text as the driver returns it (blanks removed, one frame per line), split
+// and decoded.
 void BM_SplitTwoEcuMultiFrame(benchmark::State &state)
 {
     std::string text = twoEcuReply();
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
-    // The driver hands the reply back at once, so that only the split, the reassembly and the decode are timed.
-    StubScantool driver;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    CannedDriver driver;
     driver.reply.assign(text.begin(), text.end());
     DriverProxy proxy(&driver);
     LongMessage message;

@@ -324,6 +324,18 @@ bool ElmScantool::transact(const std::string &request, std::string &response, in
     return receive(response, timeoutMs);
 }
 
+bool ElmScantool::transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                                int timeoutMs)
+{
+    response.clear();
+    if (!send(request))
+        return false;
+    if (!receive(response, timeoutMs, true))
+        return false;
+    response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
+    return true;
+}
+
 bool ElmScantool::setSpacesOff()
 {
     return setting("ATS0", "Failed to set spaces off. Response: ");
@@ -338,6 +350,8 @@ ElmScantool::AdapterError ElmScantool::classifyError(const std::vector<unsigned 
 {
     std::string text(reply.begin(), reply.end());
     removeBlanks(text);
+    // An answer read with its line ends is searched as one without them.
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
     eraseFirst(text, "SEARCHING...");
     for (const ErrorWord &row : errorWords) {
         if (contains(text, row.word))
@@ -360,9 +374,11 @@ bool ElmScantool::send(const std::string &text)
     return send(std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-bool ElmScantool::receive(std::vector<unsigned char> &data, int timeoutMs)
+bool ElmScantool::receive(std::vector<unsigned char> &data, int timeoutMs, bool keepLineEnds)
 {
-    switch (ElmTransport::receive(connection_, data, clampTimeout(timeoutMs))) {
+    const unsigned int waitMs = clampTimeout(timeoutMs);
+    switch (keepLineEnds ? ElmTransport::receiveWithLineEnds(connection_, data, waitMs)
+                         : ElmTransport::receive(connection_, data, waitMs)) {
     case 0:
         break;
     case 1:

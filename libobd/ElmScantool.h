@@ -67,6 +67,8 @@ public:
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override;
     bool transact(const std::string &request, std::string &response, int timeoutMs) override;
+    bool transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                       int timeoutMs) override;
 
     bool setSpacesOff();
     bool setTimeoutMax();
@@ -79,7 +81,8 @@ protected:
 private:
     bool send(const std::vector<unsigned char> &data);
     bool send(const std::string &text);
-    bool receive(std::vector<unsigned char> &data, int timeoutMs);
+    // keepLineEnds: the answer's CR and LF bytes stay in data.
+    bool receive(std::vector<unsigned char> &data, int timeoutMs, bool keepLineEnds = false);
     bool receive(std::string &text, int timeoutMs);
     // Two receives, of firstMs and then of secondMs, whatever the first gave; their texts one after the other.
     std::string collect(int firstMs, int secondMs);

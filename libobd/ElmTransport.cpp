@@ -22,12 +22,16 @@ int send(IConnection *connection, const std::vector<unsigned char> &data)
     return 0;
 }
 
-int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs)
+namespace {
+
+int receivePacket(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs, bool keepLineEnds)
 {
     switch (connection->read(data, timeoutMs)) {
     case 0:
         data.erase(std::remove_if(data.begin(), data.end(),
-                                  [](unsigned char c) { return c == 0x00 || c == '\n' || c == '\r' || c == '>'; }),
+                                  [keepLineEnds](unsigned char c) {
+                                      return c == 0x00 || c == '>' || (!keepLineEnds && (c == '\n' || c == '\r'));
+                                  }),
                    data.end());
         return 0;
     case 1:
@@ -39,6 +43,18 @@ int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned 
         OBD_TRACE(LL_ERROR) << "Failed to receive data";
         return 2;
     }
+}
+
+} // namespace
+
+int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs)
+{
+    return receivePacket(connection, data, timeoutMs, false);
+}
+
+int receiveWithLineEnds(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs)
+{
+    return receivePacket(connection, data, timeoutMs, true);
 }
 
 } // namespace ElmTransport

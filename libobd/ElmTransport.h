@@ -17,5 +17,8 @@ int send(IConnection *connection, const std::vector<unsigned char> &data);
 // 0, nothing queued and data unchanged), 1 time-out, 2 connection not open.
 int receive(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs);
 
+// As receive, but the CR and LF bytes that end the answer's lines are kept.
+int receiveWithLineEnds(IConnection *connection, std::vector<unsigned char> &data, unsigned int timeoutMs);
+
 } // namespace ElmTransport
 } // namespace Obd

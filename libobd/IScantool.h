@@ -57,6 +57,13 @@ public:
             = 0;
     // As above with texts; the answer keeps its blanks and replaces response only on success.
     virtual bool transact(const std::string &request, std::string &response, int timeoutMs) = 0;
+    // As the byte exchange, but the response keeps the CR and LF bytes that end the adapter's lines. With
+    // headers on the adapter prints each CAN frame and each K-line or J1850 message on a line of its own, so the
+    // line ends show where one ends: "7E8064100BE3FA81355\r7E906410098...\r\r". The response is emptied first
+    // and stays empty on an adapter error word, a time-out or a lost link (false).
+    virtual bool transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                               int timeoutMs)
+            = 0;
 };
 
 } // namespace Obd

@@ -2,13 +2,11 @@
 
 #include "libobd/Protocol.h"
 
-#include <cstddef>
 #include <map>
 #include <vector>
 
 namespace Obd {
 
-class CanResponse;
 class IObdProxy;
 class ObdParameter;
 
@@ -19,18 +17,32 @@ std::vector<unsigned char> bytesToHex(const std::vector<unsigned char> &bytes);
 // character is ignored. "7E8" -> 7E.
 std::vector<unsigned char> hexToBytes(const std::vector<unsigned char> &hexText);
 
-// Runs one request of one parameter on the proxy's adapter and hands the reply to the parameter, split per
-// answering ECU:
+// Splits the reply of one exchange per answering ECU: ECU id -> the bytes that go to the parameter. The reply is
+// as the driver's line-keeping exchange gives it (IScantool::transactLines): the adapter's characters without
+// blanks, each line ended by CR or LF. With headers on each line is one CAN frame or one K-line/J1850 message:
 //
-//     CAN 11-bit   7E8 06 41 00 BE 3F A8 13 00        ECU 0x7E8: 41 00 BE 3F A8 13
+//     CAN 11-bit   7E8 06 41 00 BE 3F A8 13 55        ECU 0x7E8: 41 00 BE 3F A8 13 (single frame of 6 bytes;
+//                                                     the rest of its line is padding, whatever its value)
 //     CAN 29-bit   18DAF110 06 41 00 88 18 00 10      ECU 0x18DAF110: 41 00 88 18 00 10
 //     ISO 14230-4  83 F1 10 41 00 01 C6               ECU 0x10: 41 00 01 (length 0x83 & 0x3F, checksum dropped)
-//     ISO 9141-2   48 6B 10 41 00 BE 3F A8 13 C4      ECU 0x10: 41 00 BE 3F A8 13 (ends where the header
-//                                                     repeats, checksum dropped)
-//     headers off  41 00 BE 3F A8 13                  ECU 0: the whole reply
+//     ISO 9141-2   48 6B 10 43 48 6B 00 00 00 00 B9   ECU 0x10: 43 48 6B 00 00 00 00 (the line is the message:
+//                                                     header, data, checksum dropped)
+//     headers off  41 00 BE 3F A8 13                  ECU 0: every line's bytes, one after another
 //
-// ISO 15765-2 multi-frame messages are reassembled by CanResponse. The parameter is called once per ECU, in
-// ascending ECU id.
+// ISO 15765-2 multi-frame messages are reassembled per identifier by CanResponse, also when the frames of
+// several ECUs are interleaved. A line longer than any one frame or message holds several run together (a
+// reply without line ends); they are told apart by the filler bytes and the repeated headers, as the comments
+// in the source show. The status lines "SEARCHING..." and "BUS INIT: ...OK" are left out, and a reply of
+// nothing else gives an empty map.
+//
+// False when the reply cannot be split, on protocol 5 with headers on, or when a CAN message is incomplete;
+// messages then holds only what may still be handed over: on CAN the complete messages of the ECUs below the
+// first incomplete one, otherwise nothing.
+bool splitReply(Protocol protocol, bool headersOn, const std::vector<unsigned char> &reply,
+                std::map<unsigned int, std::vector<unsigned char>> &messages);
+
+// Runs one request of one parameter on the proxy's adapter: the request out as hex text, the reply back with
+// its line ends, split by splitReply, and each ECU's bytes handed to the parameter, in ascending ECU id.
 //
 // Threads: execute holds the proxy's exchange lock for the whole exchange and keeps no state between calls,
 // so any thread may call it; the parameter is used by one thread at a time (its caller's).
@@ -46,30 +58,6 @@ public:
     // TR_NO_DATA when the adapter returned nothing, TR_ERROR without an initialised driver, on protocol 5
     // with headers on, or when the reply could not be split. Neither pointer may be null.
     static int execute(IObdProxy *proxy, ObdParameter *parameter);
-
-private:
-    // The reply text as a run of characters with a read position; the splitters consume it from the front.
-    // frame is the decoding buffer of the frame at the position, kept so that its storage is reused.
-    struct Text
-    {
-        const std::vector<unsigned char> &chars;
-        std::size_t position;
-        std::vector<unsigned char> frame;
-        std::size_t left() const { return chars.size() - position; }
-    };
-
-    static bool parseCanResponse(Protocol protocol, const std::vector<unsigned char> &replyText,
-                                 ObdParameter *parameter);
-    static bool splitCanFrames(Protocol protocol, const std::vector<unsigned char> &replyText,
-                               std::map<unsigned int, CanResponse> &responses);
-    static bool extractCanId(Protocol protocol, Text &text, unsigned int &ecuId);
-    static bool feedCanFrame(Text &text, CanResponse &response);
-    static bool parseNonCanResponse(Protocol protocol, const std::vector<unsigned char> &replyText,
-                                    ObdParameter *parameter);
-    static bool splitKwpMessages(const std::vector<unsigned char> &replyText,
-                                 std::map<unsigned int, std::vector<unsigned char>> &messages);
-    static bool splitGuessedMessages(const std::vector<unsigned char> &replyText,
-                                     std::map<unsigned int, std::vector<unsigned char>> &messages);
 };
 
 } // namespace Obd

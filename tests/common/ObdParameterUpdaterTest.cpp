@@ -28,14 +28,13 @@ using VelomirTest::TraceCapture;
 namespace {
 
 // An initialised adapter with headers off that answers every request with setAnswer's text (none: no data).
-// While held, a request waits in transact() until release().
+// While held, a request waits in answer() until release().
 class FakeScantool : public StubScantool
 {
 public:
     FakeScantool() { headers = false; }
 
-    bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
-                  int timeoutMs) override
+    bool answer(const std::vector<unsigned char> &request, std::vector<unsigned char> &response, int timeoutMs) override
     {
         const int inFlight = ++m_inFlight;
         int seen = m_maxInFlight;
@@ -49,11 +48,10 @@ public:
         }
         if (m_delayMs > 0)
             QThread::msleep(static_cast<unsigned long>(m_delayMs));
-        const bool answered = StubScantool::transact(request, response, timeoutMs);
+        const bool answered = StubScantool::answer(request, response, timeoutMs);
         --m_inFlight;
         return answered;
     }
-    using StubScantool::transact;
 
     void setAnswer(const std::string &answer) { reply.assign(answer.begin(), answer.end()); }
     void setDelay(int ms) { m_delayMs = ms; }

@@ -373,16 +373,18 @@ struct ExchangeCase
     const char *request;
     const char *vectorAnswer;
     const char *textAnswer;
+    const char *linesAnswer;
 };
 
 class ElmExchange : public ElmScantoolTest, public testing::WithParamInterface<ExchangeCase>
 {
 };
 
-// Both transact forms on the same script: the byte form without blanks, the text form with them.
+// The three exchanges on the same script: the byte form without blanks, the text form with them, and the
+// line-keeping form without blanks but with the line ends.
 TEST_P(ElmExchange, AnswersAsTheAdapterGivesThem)
 {
-    for (int form = 0; form < 2; ++form) {
+    for (int form = 0; form < 3; ++form) {
         startReady(GetParam().rows);
         std::string scratch;
         for (const std::string &command : GetParam().before)
@@ -391,10 +393,14 @@ TEST_P(ElmExchange, AnswersAsTheAdapterGivesThem)
             std::vector<unsigned char> response = bytes("stale");
             ASSERT_TRUE(scantool->transact(bytes(GetParam().request), response, 2000));
             EXPECT_EQ(text(response), GetParam().vectorAnswer);
-        } else {
+        } else if (form == 1) {
             std::string response = "stale";
             ASSERT_TRUE(scantool->transact(std::string(GetParam().request), response, 2000));
             EXPECT_EQ(response, GetParam().textAnswer);
+        } else {
+            std::vector<unsigned char> response = bytes("stale");
+            ASSERT_TRUE(scantool->transactLines(bytes(GetParam().request), response, 2000));
+            EXPECT_EQ(text(response), GetParam().linesAnswer);
         }
     }
 }
@@ -406,13 +412,15 @@ INSTANTIATE_TEST_SUITE_P(
                                        {},
                                        "0100",
                                        "SEARCHING...4100BE3FA813",
-                                       "SEARCHING...41 00 BE 3F A8 13" },
+                                       "SEARCHING...41 00 BE 3F A8 13",
+                                       "SEARCHING...\r4100BE3FA813\r\r" },
                         ExchangeCase { "bus_init_before_data",
                                        { Row("0100").text("BUS INIT: ...OK\n41 00 BE 3F A8 13") },
                                        { "ATSP3" },
                                        "0100",
                                        "BUSINIT:...OK4100BE3FA813",
-                                       "BUS INIT: ...OK41 00 BE 3F A8 13" },
+                                       "BUS INIT: ...OK41 00 BE 3F A8 13",
+                                       "BUSINIT:...OK\r4100BE3FA813\r\r" },
                         ExchangeCase { "several_ecus_with_headers",
                                        { Row("0100")
                                                  .text("41 00 BE 3F A8 13")
@@ -420,21 +428,33 @@ INSTANTIATE_TEST_SUITE_P(
                                        { "ATSP6", "ATH1" },
                                        "0100",
                                        "7E8064100BE3FA8137E906410080000001",
-                                       "7E8 06 41 00 BE 3F A8 137E9 06 41 00 80 00 00 01" },
-                        ExchangeCase { "question_mark_to_an_unknown_command", {}, {}, "HELLO", "?", "?" },
+                                       "7E8 06 41 00 BE 3F A8 137E9 06 41 00 80 00 00 01",
+                                       "7E8064100BE3FA813\r7E906410080000001\r\r" },
+                        ExchangeCase { "line_feeds_on",
+                                       { Row("0100")
+                                                 .text("41 00 BE 3F A8 13")
+                                                 .headers("7E8 06 41 00 BE 3F A8 13\n7E9 06 41 00 80 00 00 01") },
+                                       { "ATSP6", "ATH1", "ATL1" },
+                                       "0100",
+                                       "7E8064100BE3FA8137E906410080000001",
+                                       "7E8 06 41 00 BE 3F A8 137E9 06 41 00 80 00 00 01",
+                                       "7E8064100BE3FA813\r\n7E906410080000001\r\n\r\n" },
+                        ExchangeCase { "question_mark_to_an_unknown_command", {}, {}, "HELLO", "?", "?", "?\r\r" },
                         ExchangeCase { "nul_bytes_in_the_stream",
                                        { Row("010C").raw("\0"
                                                          "41 0C\0 1A F8\r\0\r>"s) },
                                        {},
                                        "010C",
                                        "410C1AF8",
-                                       "41 0C 1A F8" },
+                                       "41 0C 1A F8",
+                                       "410C1AF8\r\r" },
                         ExchangeCase { "answer_in_many_chunks",
                                        { Row("0902").text("49 02 01 31 44 34\n49 02 02 47 50 30").chunks(3, 2) },
                                        { "ATSP6" },
                                        "0902",
                                        "490201314434490202475030",
-                                       "49 02 01 31 44 3449 02 02 47 50 30" }),
+                                       "49 02 01 31 44 3449 02 02 47 50 30",
+                                       "490201314434\r490202475030\r\r" }),
         [](const testing::TestParamInfo<ExchangeCase> &info) { return std::string(info.param.name); });
 
 struct ErrorCase
@@ -460,6 +480,13 @@ TEST_P(ElmAdapterError, FailsWithAnEmptyAnswerAndKeepsTheState)
     std::string textResponse = "kept";
     EXPECT_FALSE(scantool->transact("0100"s, textResponse, 2000));
     EXPECT_EQ(textResponse, "kept");
+
+    TraceCapture::instance().clear();
+    response = bytes("stale");
+    EXPECT_FALSE(scantool->transactLines(bytes("0100"), response, 2000));
+    EXPECT_TRUE(response.empty());
+    EXPECT_TRUE(logged(Obd::LL_ERROR, "Got error from adapter: " + std::to_string(GetParam().error)));
+    EXPECT_TRUE(scantool->isInitialized());
 }
 
 INSTANTIATE_TEST_SUITE_P(

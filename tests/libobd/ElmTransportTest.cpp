@@ -91,14 +91,36 @@ TEST_F(ElmTransportTest, FailedWriteIsReported)
     EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_ERROR, "Failed to send data"));
 }
 
-TEST_F(ElmTransportTest, ReceiveRemovesNulLineEndsAndPromptWhereverTheyStand)
+namespace {
+
+struct ReceiveCase
 {
-    connection.packets = { "\0SEARCHING...\r\n41 00 BE 3F\0\r\n41 00 80 00\r\n\r\n>"s };
+    const char *name;
+    int (*receive)(Obd::IConnection *, std::vector<unsigned char> &, unsigned int);
+    const char *answer;
+};
+
+class ElmReceive : public ElmTransportTest, public testing::WithParamInterface<ReceiveCase>
+{
+};
+
+} // namespace
+
+TEST_P(ElmReceive, RemovesNulAndPromptWhereverTheyStand)
+{
+    connection.packets = { "\0SEARCHING...\r\n41 00 BE 3F\0\r\n41 00 80 00\r41 0D 4A\n\r\n>"s };
     std::vector<unsigned char> data;
-    EXPECT_EQ(Obd::ElmTransport::receive(&connection, data, 500), 0);
-    EXPECT_EQ(text(data), "SEARCHING...41 00 BE 3F41 00 80 00");
+    EXPECT_EQ(GetParam().receive(&connection, data, 500), 0);
+    EXPECT_EQ(text(data), GetParam().answer);
     EXPECT_EQ(connection.reads, std::vector<unsigned int> { 500 });
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ElmReceive,
+                         testing::Values(ReceiveCase { "line_ends_removed", &Obd::ElmTransport::receive,
+                                                       "SEARCHING...41 00 BE 3F41 00 80 0041 0D 4A" },
+                                         ReceiveCase { "line_ends_kept", &Obd::ElmTransport::receiveWithLineEnds,
+                                                       "SEARCHING...\r\n41 00 BE 3F\r\n41 00 80 00\r41 0D 4A\n\r\n" }),
+                         [](const testing::TestParamInfo<ReceiveCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ElmTransportTest, TimeOutIsReportedAndLeavesTheDataAlone)
 {

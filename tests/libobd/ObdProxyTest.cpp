@@ -650,6 +650,43 @@ TEST_F(ObdProxyTest, DiscoveryOrdersEcusByIdWhateverTheReplyOrder)
     EXPECT_FALSE(proxy.ecu(0x7EA));
 }
 
+namespace {
+
+// How the ECU fills its single frames up to eight bytes: the discovery answer 41 00 98 18 80 11 leaves one
+// byte to pad, the OBD standard answer 41 1C 03 four.
+struct PaddingCase
+{
+    const char *name;
+    const char *discoveryPadding;
+    const char *standardPadding;
+};
+
+class PaddedFrames : public ObdProxyTest, public testing::WithParamInterface<PaddingCase>
+{
+};
+
+} // namespace
+
+TEST_P(PaddedFrames, SetUpFindsTheEcuWhateverItPadsWith)
+{
+    connectCanCarWith({ Row("0100")
+                                .text("41 00 98 18 80 11")
+                                .headers(std::string("7E8 06 41 00 98 18 80 11 ") + GetParam().discoveryPadding)
+                                .times(3),
+                        Row("011C").headers(std::string("7E8 03 41 1C 03 ") + GetParam().standardPadding) });
+    ASSERT_TRUE(proxy.open(driver.get()));
+    ASSERT_EQ(ecus().size(), 1u);
+    EXPECT_EQ(ecus()[0]->id(), 0x7E8u);
+    EXPECT_EQ(ecus()[0]->supported(1), (Bytes { 0x01, 0x04, 0x05, 0x0C, 0x0D, 0x11, 0x1C, 0x20, 0x21 }));
+    EXPECT_EQ(ecus()[0]->obdStandard(), Obd::OBDSTD_OBD_AND_OBD2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paddings, PaddedFrames,
+                         testing::Values(PaddingCase { "bytes_55", "55", "55 55 55 55" },
+                                         PaddingCase { "bytes_cc", "CC", "CC CC CC CC" },
+                                         PaddingCase { "last_data_byte_repeated", "11", "03 03 03 03" }),
+                         [](const testing::TestParamInfo<PaddingCase> &info) { return std::string(info.param.name); });
+
 TEST_F(ObdProxyTest, EveryBitSetStopsAfterTheRangeAboveE0WithoutWrapping)
 {
     std::vector<Row> rows { Row("0100").text("41 00 FF FF FF FF").headers("7E8 06 41 00 FF FF FF FF 00").times(3) };

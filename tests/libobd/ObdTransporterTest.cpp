@@ -4,6 +4,7 @@
 #include "libobd/IObdProxy.h"
 #include "libobd/LogLevel.h"
 #include "libobd/ObdParameter.h"
+#include "libobd/parameters/StoredTroubleCodes.h"
 #include "tests/support/DriverProxy.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/StubScantool.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,7 +34,7 @@ using Row = ElmScript::Row;
 
 namespace {
 
-// Reply text as the driver hands it over: blanks removed.
+// Reply text as the driver hands it over: blanks removed, line ends kept.
 Bytes replyText(std::string reply)
 {
     reply.erase(std::remove(reply.begin(), reply.end(), ' '), reply.end());
@@ -44,13 +46,12 @@ Bytes replyText(std::string reply)
 class CannedScantool : public StubScantool
 {
 public:
-    bool transact(const Bytes &request, Bytes &response, int timeoutMs) override
+    bool answer(const Bytes &request, Bytes &response, int timeoutMs) override
     {
         requests.push_back(text(request));
         timeouts.push_back(timeoutMs);
-        return StubScantool::transact(request, response, timeoutMs);
+        return StubScantool::answer(request, response, timeoutMs);
     }
-    using StubScantool::transact;
 
     std::vector<std::string> requests;
     std::vector<int> timeouts;
@@ -463,6 +464,256 @@ INSTANTIATE_TEST_SUITE_P(
                 SplitCase { "iso9141_fewer_bytes_than_a_header", iso9141, true, "48 6B", error, {}, -1, "" }),
         [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
+using Messages = std::map<unsigned int, Bytes>;
+
+// Reply texts as the adapter prints them: '\n' ends a line, blanks for reading.
+struct LinesCase
+{
+    const char *name;
+    Protocol protocol;
+    bool headers;
+    const char *reply;
+    bool split;
+    Messages messages;
+};
+
+class ReplySplit : public testing::TestWithParam<LinesCase>
+{
+};
+
+TEST_P(ReplySplit, EachLineIsOneFrameOrMessage)
+{
+    Messages messages { { 0x99, { 0x01 } } };
+    EXPECT_EQ(Obd::splitReply(GetParam().protocol, GetParam().headers, replyText(GetParam().reply), messages),
+              GetParam().split);
+    EXPECT_EQ(messages, GetParam().messages);
+}
+
+#define VIN_LINES(id) id " 10 14 49 02 01 31 47 31\n" id " 21 32 33 34 35 36 37 38\n" id " 22 39 41 42 43 44 45 46"
+
+// 43 | 48 6B | 00 00 | 00 00: mode 03, the code C086B and two empty places, behind the header 48 6B 10 and
+// followed by the checksum.
+const Bytes codeLikeAHeader { 0x43, 0x48, 0x6B, 0x00, 0x00, 0x00, 0x00 };
+const Bytes speed4a { 0x41, 0x0D, 0x4A };
+
+INSTANTIATE_TEST_SUITE_P(
+        Replies, ReplySplit,
+        testing::Values(
+                LinesCase {
+                        "can11_padded_00", can11, true, "7E8 06 41 00 BE 3F A8 13 00", true, { { 0x7E8, pids7e8 } } },
+                LinesCase {
+                        "can11_padded_aa", can11, true, "7E8 03 41 0D 4A AA AA AA AA", true, { { 0x7E8, speed4a } } },
+                LinesCase {
+                        "can11_padded_ff", can11, true, "7E8 03 41 0D 4A FF FF FF FF", true, { { 0x7E8, speed4a } } },
+                LinesCase {
+                        "can11_padded_55", can11, true, "7E8 06 41 00 BE 3F A8 13 55", true, { { 0x7E8, pids7e8 } } },
+                LinesCase {
+                        "can11_padded_cc", can11, true, "7E8 03 41 0D 4A CC CC CC CC", true, { { 0x7E8, speed4a } } },
+                LinesCase { "can11_padding_repeats_the_last_data_byte",
+                            can11,
+                            true,
+                            "7E8 03 41 0D 4A 4A 4A 4A 4A",
+                            true,
+                            { { 0x7E8, speed4a } } },
+                LinesCase { "can11_padded_short_of_eight_bytes",
+                            can11,
+                            true,
+                            "7E8 03 41 0D 4A 4A 4A",
+                            true,
+                            { { 0x7E8, speed4a } } },
+                LinesCase { "can11_unpadded", can11, true, "7E8 03 41 0D 4A", true, { { 0x7E8, speed4a } } },
+                LinesCase { "can29_padded_55",
+                            can29,
+                            true,
+                            "18DAF110 03 41 0D 4A 55 55 55 55",
+                            true,
+                            { { 0x18DAF110, speed4a } } },
+                LinesCase { "can29_padding_repeats_the_last_data_byte",
+                            can29,
+                            true,
+                            "18DAF110 03 41 0D 4A 4A 4A 4A 4A",
+                            true,
+                            { { 0x18DAF110, speed4a } } },
+                LinesCase { "can11_two_ecus_padded_differently",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 CC\n7E8 06 41 00 BE 3F A8 13 55",
+                            true,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } } },
+                LinesCase { "can11_multi_frame", can11, true, VIN_LINES("7E8"), true, { { 0x7E8, vin20 } } },
+                LinesCase { "can29_multi_frame", can29, true, VIN_LINES("18DAF111"), true, { { 0x18DAF111, vin20 } } },
+                LinesCase { "can11_two_ecus_frames_interleaved",
+                            can11,
+                            true,
+                            "7E9 10 14 49 02 01 31 47 31\n7E8 10 14 49 02 01 31 47 31\n7E8 21 32 33 34 35 36 37 38\n"
+                            "7E9 21 32 33 34 35 36 37 38\n7E9 22 39 41 42 43 44 45 46\n7E8 22 39 41 42 43 44 45 46",
+                            true,
+                            { { 0x7E8, vin20 }, { 0x7E9, vin20 } } },
+                LinesCase { "can11_single_frame_among_the_frames_of_another_ecu",
+                            can11,
+                            true,
+                            "7E9 10 14 49 02 01 31 47 31\n7E8 06 41 00 BE 3F A8 13 55\n7E9 21 32 33 34 35 36 37 38\n"
+                            "7E9 22 39 41 42 43 44 45 46",
+                            true,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, vin20 } } },
+                LinesCase { "can11_missing_consecutive_frame_of_the_lower_ecu",
+                            can11,
+                            true,
+                            "7E8 10 14 49 02 01 31 47 31\n7E8 21 32 33 34 35 36 37 38\n7E9 06 41 00 98 3B 00 11 55",
+                            false,
+                            {} },
+                LinesCase { "can11_missing_consecutive_frame_of_the_higher_ecu",
+                            can11,
+                            true,
+                            "7E9 10 14 49 02 01 31 47 31\n7E9 21 32 33 34 35 36 37 38\n7E8 06 41 00 BE 3F A8 13 55",
+                            false,
+                            { { 0x7E8, pids7e8 } } },
+                LinesCase { "can11_after_a_search",
+                            can11,
+                            true,
+                            "SEARCHING...\n7E8 06 41 00 BE 3F A8 13 55",
+                            true,
+                            { { 0x7E8, pids7e8 } } },
+                LinesCase { "can11_status_line_alone", can11, true, "SEARCHING...", true, {} },
+                // Without line ends: frames run together are told apart as before, and what is left at the end
+                // of the line, no longer than a frame, is the last frame.
+                LinesCase { "can11_no_line_ends_two_ecus",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 00 7E8 06 41 00 BE 3F A8 13 00",
+                            true,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } } },
+                LinesCase { "can11_no_line_ends_last_frame_padded_55",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 AA 7E8 06 41 00 BE 3F A8 13 55",
+                            true,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } } },
+                LinesCase { "can11_no_line_ends_unpadded",
+                            can11,
+                            true,
+                            "7E9 06 41 00 98 3B 00 11 7E8 06 41 00 BE 3F A8 13",
+                            true,
+                            { { 0x7E8, pids7e8 }, { 0x7E9, pids7e9 } } },
+                LinesCase { "can29_no_line_ends_unpadded",
+                            can29,
+                            true,
+                            "18DAF118 03 41 0D 4A 18DAF110 06 41 00 BE 3F A8 13",
+                            true,
+                            { { 0x18DAF110, pids7e8 }, { 0x18DAF118, speed4a } } },
+                LinesCase { "can11_no_line_ends_multi_frame",
+                            can11,
+                            true,
+                            "7E8 10 14 49 02 01 31 47 31 7E8 21 32 33 34 35 36 37 38 7E8 22 39 41 42 43 44 45 46",
+                            true,
+                            { { 0x7E8, vin20 } } },
+                // Malformed lines fail the whole split.
+                LinesCase { "can11_line_shorter_than_an_identifier",
+                            can11,
+                            true,
+                            "7E8 06 41 00 BE 3F A8 13 55\n7E",
+                            false,
+                            {} },
+                LinesCase { "can11_identifier_without_a_frame", can11, true, "7E8", false, {} },
+                LinesCase { "can11_single_frame_shorter_than_its_length", can11, true, "7E8 06 41 00 BE", false, {} },
+                LinesCase { "can11_half_a_byte_at_the_end", can11, true, "7E8 06 41 00 BE 3F A8 13 5", false, {} },
+                LinesCase {
+                        "can11_first_frame_shorter_than_eight_bytes", can11, true, "7E8 10 14 49 02 01 31", false, {} },
+                LinesCase { "can11_not_hex", can11, true, "7E8 06 41 00 BE 3F A8 13 55\n?", false, {} },
+                LinesCase { "can11_flow_control_frame", can11, true, "7E8 30 00 00 00 00 00 00 00", false, {} },
+                LinesCase { "unknown_protocol", Obd::PROTOCOL_UNKNOWN, true, "7E8 03 41 0D 4A", false, {} },
+                LinesCase { "kwp_length_byte_and_checksum",
+                            kwp,
+                            true,
+                            "83 F1 10 41 00 01 C6",
+                            true,
+                            { { 0x10, { 0x41, 0x00, 0x01 } } } },
+                LinesCase { "kwp_two_ecus_and_two_messages",
+                            kwp,
+                            true,
+                            "BUS INIT: ...OK\n83 F1 18 41 00 02 C7\n83 F1 10 41 00 01 C6\n83 F1 18 41 01 03 C9",
+                            true,
+                            { { 0x10, { 0x41, 0x00, 0x01 } }, { 0x18, { 0x41, 0x00, 0x02, 0x41, 0x01, 0x03 } } } },
+                LinesCase { "kwp_data_reads_like_a_header",
+                            kwp,
+                            true,
+                            "87 F1 10 43 87 F1 10 00 00 00 C2",
+                            true,
+                            { { 0x10, { 0x43, 0x87, 0xF1, 0x10, 0x00, 0x00, 0x00 } } } },
+                LinesCase { "kwp_line_shorter_than_its_length_byte",
+                            kwp,
+                            true,
+                            "83 F1 18 41 00 02 C7\n83 F1 10 41 00",
+                            false,
+                            {} },
+                LinesCase { "kwp_stray_bytes_after_a_message", kwp, true, "83 F1 10 41 00 01 C6 83 F1", false, {} },
+                LinesCase { "iso9141_header_bytes_in_the_data",
+                            iso9141,
+                            true,
+                            "48 6B 10 43 48 6B 00 00 00 00 B9",
+                            true,
+                            { { 0x10, codeLikeAHeader } } },
+                LinesCase { "iso9141_header_of_another_ecu_in_the_data",
+                            iso9141,
+                            true,
+                            "48 6B 10 43 01 48 6B 18 00 00 C2",
+                            true,
+                            { { 0x10, { 0x43, 0x01, 0x48, 0x6B, 0x18, 0x00, 0x00 } } } },
+                LinesCase { "iso9141_two_messages_of_one_ecu",
+                            iso9141,
+                            true,
+                            "48 6B 10 43 01 33 48 6B 00 00 C4\n48 6B 10 43 48 6B 02 01 00 00 C9",
+                            true,
+                            { { 0x10,
+                                { 0x43, 0x01, 0x33, 0x48, 0x6B, 0x00, 0x00, 0x43, 0x48, 0x6B, 0x02, 0x01, 0x00,
+                                  0x00 } } } },
+                LinesCase { "iso9141_several_ecus",
+                            iso9141,
+                            true,
+                            "BUS INIT: ...OK\n48 6B 18 41 00 98 3B 00 11 C4\n48 6B 10 43 48 6B 00 00 00 00 B9",
+                            true,
+                            { { 0x10, codeLikeAHeader }, { 0x18, pids7e9 } } },
+                LinesCase { "j1850_vpw_header_bytes_in_the_data",
+                            j1850,
+                            true,
+                            "48 6B 10 43 48 6B 00 00 00 00 B9",
+                            true,
+                            { { 0x10, codeLikeAHeader } } },
+                LinesCase { "j1850_pwm_header_bytes_in_the_data",
+                            j1850,
+                            true,
+                            "41 6B 10 43 41 6B 10 00 00 00 5A",
+                            true,
+                            { { 0x10, { 0x43, 0x41, 0x6B, 0x10, 0x00, 0x00, 0x00 } } } },
+                LinesCase { "iso9141_no_line_ends_same_ecu",
+                            iso9141,
+                            true,
+                            "48 6B 10 41 00 BE 3F A8 13 C4 48 6B 10 41 01 00 00 00 00 2F",
+                            true,
+                            { { 0x10, { 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13, 0x41, 0x01, 0x00, 0x00, 0x00, 0x00 } } } },
+                LinesCase { "iso9141_no_line_ends_two_ecus",
+                            iso9141,
+                            true,
+                            "48 6B 18 41 00 98 3B 00 11 C4 48 6B 10 41 00 BE 3F A8 13 C4",
+                            true,
+                            { { 0x10, pids7e8 }, { 0x18, pids7e9 } } },
+                LinesCase { "iso9141_header_without_a_message", iso9141, true, "48 6B 10", true, {} },
+                LinesCase { "iso9141_line_shorter_than_a_header",
+                            iso9141,
+                            true,
+                            "48 6B 10 41 00 BE 3F A8 13 C4\n48 6B",
+                            false,
+                            {} },
+                LinesCase { "headers_off_lines_one_after_another",
+                            can11,
+                            false,
+                            "SEARCHING...\n41 00 BE 3F A8 13\n41 00 98 3B 00 11",
+                            true,
+                            { { 0, { 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13, 0x41, 0x00, 0x98, 0x3B, 0x00, 0x11 } } } },
+                LinesCase { "headers_off_k_line", iso9141, false, "41 0D 4A", true, { { 0, speed4a } } }),
+        [](const testing::TestParamInfo<LinesCase> &info) { return std::string(info.param.name); });
+
+#undef VIN_LINES
 #undef VIN_FRAMES
 
 // The real driver over the in-process simulator: what the adapter prints reaches the parameter.
@@ -518,6 +769,21 @@ TEST_F(TransporterOverDriver, KLineBusInitAnnouncementIsNotAHeader)
     ASSERT_EQ(driver->protocol(), Obd::PROTOCOL_ISO_9141_2);
     EXPECT_EQ(ObdTransporter::execute(proxy.get(), &parameter), ObdTransporter::TR_OK);
     EXPECT_EQ(parameter.calls, (Calls { { 0x10, pids7e8 } }));
+}
+
+// Each message of the mode 03 answer holds the header's first two bytes in its data, across two codes and as
+// one code: P0148 C2B01 | C086B P0300.
+TEST_F(TransporterOverDriver, KLineCodesThatReadLikeTheHeaderAreAllKept)
+{
+    start({ Row("03").headers("48 6B 10 43 01 48 6B 01 00 00 C4\n48 6B 10 43 48 6B 03 00 00 00 B7") }, '3');
+    Obd::StoredTroubleCodes stored;
+    EXPECT_EQ(ObdTransporter::execute(proxy.get(), &stored), ObdTransporter::TR_OK);
+    std::vector<Obd::Dtc> dtcs;
+    stored.dtcs(Obd::Ecu(0x10, Obd::PROTOCOL_ISO_9141_2, "ISO 9141-2"), dtcs);
+    std::vector<std::string> codes;
+    for (const Obd::Dtc &dtc : dtcs)
+        codes.push_back(dtc.code());
+    EXPECT_EQ(codes, (std::vector<std::string> { "P0148", "C2B01", "C086B", "P0300" }));
 }
 
 TEST_F(TransporterOverDriver, AdapterErrorWordIsNoData)

@@ -40,9 +40,8 @@ bool SaeStandard::decodeData(unsigned int ecuId, const std::vector<unsigned char
 {
     if (data.size() != 1)
         return false;
-    // 41 1C A: codes 1-13 are defined; 0x00 and 0x0E-0xFF are not.
-    const unsigned char a = data[0];
-    standards_.store(ecuId, a >= 1 && a <= 13 ? static_cast<ObdStandard>(a) : OBDSTD_INVALID);
+    // 41 1C A: A names the standard; a reserved or unassigned A is stored as OBDSTD_INVALID.
+    standards_.store(ecuId, obdStandardOf(data[0]));
     return true;
 }
 

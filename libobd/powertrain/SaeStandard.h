@@ -31,7 +31,7 @@ public:
 
     // The ECU's code; OBDSTD_INVALID and an "invalid ECU id" record for an ECU that did not answer.
     ObdStandard obdStandard(const Ecu &ecu) const;
-    // The text of a code; "Invalid OBD standard" for 0 and for any number outside 0-13.
+    // The text of a code; "Invalid OBD standard" for 0 and for any number that names no standard.
     static std::string standardName(ObdStandard code);
 
 private:

@@ -5,6 +5,7 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/NumericGauge.h"
 #include "harmattan/Velomir.h"
+#include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
 #include "libobd/powertrain/EngineRpm.h"
 #include "tests/harmattan/AdapterScripts.h"
@@ -14,7 +15,9 @@
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -22,11 +25,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
+#include <cstring>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 using Harmattan::ConnectionManager;
 using Harmattan::NavigationModel;
@@ -39,6 +47,7 @@ using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
 using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
+using VelomirTest::VehicleScripts;
 
 namespace {
 
@@ -91,6 +100,34 @@ struct Application
     bool loaded = false;
     std::unique_ptr<Velomir> controller;
 };
+
+// The threads of the process, from the kernel's count.
+int processThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
+
+// The sockets the process has open: the links to the adapter and the simulator's ends of them among them.
+int openSockets()
+{
+    int sockets = 0;
+    const QStringList descriptors
+            = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &descriptor : descriptors) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName(QStringLiteral("/proc/self/fd/") + descriptor);
+        if (::readlink(path.constData(), target, sizeof(target) - 1) > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++sockets;
+    }
+    return sockets;
+}
 
 // An owner of one parameter updater, as the trouble-code data model and the dashboard are: the parameter first,
 // the updater after it, so that the updater goes first.
@@ -150,6 +187,7 @@ private slots:
     void closeDuringARunningRequest();
     void quitDuringAnAttempt();
     void quitDuringARequest();
+    void connectCloseCyclesLeaveNothingBehind();
 
 private:
     IsolatedSettings m_store;
@@ -431,6 +469,44 @@ void ApplicationTest::quitDuringARequest()
     QCOMPARE(journal.events(), (QStringList { "request done", "updater deleted on the worker", "worker stopped" }));
     QVERIFY(simulator.waitForCommands(2));
     QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+}
+
+// Connecting and closing again and again, as a user does it from the main page, leaves nothing of a closed
+// connection behind: no thread, socket or object of the application more than before, and of the ECU records only
+// the latest connection's may still be held (the dashboard keeps its ECU until the next connection). Under the
+// sanitizer the leak check at exit covers what nothing refers to any more.
+void ApplicationTest::connectCloseCyclesLeaveNothingBehind()
+{
+    constexpr int cycles = 5;
+    // Idle pool threads end at once, so that a thread left after a close is one that something kept.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    pool->setExpiryTimeout(0);
+    const auto restoreExpiry = qScopeGuard([pool, expiry] { pool->setExpiryTimeout(expiry); });
+    ElmSimulator simulator(VehicleScripts::repeatable(vehicleScript()));
+    storeWifi(simulator.listen());
+    Application app;
+    QVERIFY(app.loaded);
+    QTRY_COMPARE(pool->activeThreadCount(), 0);
+
+    const int threads = processThreads();
+    const int sockets = openSockets();
+    const qsizetype objects = app.controller->findChildren<QObject *>().size();
+    std::vector<std::weak_ptr<Obd::Ecu>> records;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        QVERIFY(app.clickConnectionCommand());
+        QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+        records.push_back(app.manager()->proxy()->firstEcu());
+        QVERIFY(!records.back().expired());
+        QVERIFY(app.clickConnectionCommand());
+        QCOMPARE(app.lamp(), 0);
+
+        QTRY_VERIFY2(processThreads() <= threads, qPrintable(QString::number(processThreads())));
+        QTRY_COMPARE(openSockets(), sockets);
+        QCOMPARE(app.controller->findChildren<QObject *>().size(), objects);
+        for (std::size_t earlier = 0; earlier + 1 < records.size(); ++earlier)
+            QVERIFY2(records[earlier].expired(), qPrintable(QString::number(earlier + 1)));
+    }
 }
 
 QTEST_MAIN(ApplicationTest)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,23 @@ TEST(ObdStandard, TextOfEveryCodeAndOfCodesOutsideTheTable)
     EXPECT_STREQ(Obd::obdStandardText(Obd::OBDSTD_JOBD_EOBD_AND_OBD2), "JOBD, EOBD, and OBD II");
     for (int code : { -1, 14, 255, 1 << 30 })
         EXPECT_STREQ(Obd::obdStandardText(static_cast<Obd::ObdStandard>(code)), "Invalid OBD standard") << code;
+}
+
+// The look-ups search the table by code, so its rows must ascend; every standard needs a text of its own.
+TEST(ObdStandard, TableAscendsFromInvalidWithDistinctTexts)
+{
+    ASSERT_EQ(Obd::obdStandardTexts[0].code, Obd::OBDSTD_INVALID);
+    std::set<std::string> texts;
+    for (std::size_t i = 0; i < Obd::obdStandardCount; ++i) {
+        const Obd::ObdStandardText &row = Obd::obdStandardTexts[i];
+        ASSERT_NE(row.text, nullptr) << "row " << i;
+        EXPECT_TRUE(texts.insert(row.text).second) << row.text;
+        if (i > 0) {
+            EXPECT_LT(Obd::obdStandardTexts[i - 1].code, row.code) << "row " << i;
+        }
+        EXPECT_STREQ(Obd::obdStandardText(row.code), row.text);
+        EXPECT_EQ(Obd::obdStandardOf(static_cast<unsigned char>(row.code)), row.code);
+    }
 }
 
 } // namespace

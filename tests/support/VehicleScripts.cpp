@@ -132,4 +132,11 @@ ElmScript VehicleScripts::iso14230()
     return script;
 }
 
+ElmScript VehicleScripts::repeatable(ElmScript script)
+{
+    for (Row &row : script.rows)
+        row.times(0);
+    return script;
+}
+
 } // namespace VelomirTest

@@ -30,6 +30,10 @@ struct VehicleScripts
     // layout (PID 0x1D, B2S1 is bit 0x04), B1S1 TIDs 01-05, B2S1 TIDs 01 02. 0x18: PIDs 01 13 1C, OBD
     // standard 6, sensor B1S1 (PID 0x13), no answer to the TID requests. No modes 02 and 06.
     static ElmScript iso14230();
+
+    // The script with every row answering any number of times, so that the car answers each connection's set-up
+    // alike: a row's uses carry over from one link to the next.
+    static ElmScript repeatable(ElmScript script);
 };
 
 } // namespace VelomirTest

@@ -35,6 +35,7 @@ public:
     Info info() const override { return Info(); }
     Obd::Protocol protocol() const override { return vehicleProtocol; }
     std::string protocolName() const override { return std::string(); }
+    bool vehicleUnreachable() const override { return false; }
 
     bool transact(const std::vector<unsigned char> &, std::vector<unsigned char> &response, int) override
     {

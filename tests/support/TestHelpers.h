@@ -4,12 +4,17 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace VelomirTest {
 
@@ -55,6 +60,18 @@ inline long virtualMemoryKiB()
         }
     }
     return -1;
+}
+
+// The bytes the program has allocated on the heap and not freed, all threads together. Under AddressSanitizer
+// its own allocator keeps the count; otherwise the C library's, in its arenas and in mapped blocks.
+inline long long heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
 }
 
 // A blocking TCP socket connected to that port on 127.0.0.1; -1 when nothing listens there.

@@ -20,7 +20,6 @@
 
 using Obd::IMessageBus;
 using VelomirTest::bytes;
-using VelomirTest::heapBytesInUse;
 using VelomirTest::millisecondsSince;
 using VelomirTest::text;
 using VelomirTest::TraceCapture;
@@ -291,21 +290,6 @@ INSTANTIATE_TEST_SUITE_P(Reads, ConnectionCut,
                                          CutCase { "bare_prompts", { ">>OK\r\r>" }, { ">", ">", "OK\r\r>" } }),
                          [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
 
-// What was queued before a command cannot be its answer: a late answer, or packets nobody asked for.
-TEST_F(ConnectionTest, WriteDiscardsPacketsQueuedBeforeIt)
-{
-    openConnection();
-    control->push(IMessageBus::RS_OK, "41 0C 1A F8\r\r>41 0D 32\r\r>");
-    ASSERT_TRUE(control->waitUntilConsumed());
-    ASSERT_EQ(connection->write(bytes("ATI\r")), 0);
-    control->push(IMessageBus::RS_OK, "ELM327 v1.5\r\r>");
-    std::vector<unsigned char> packet;
-    ASSERT_EQ(connection->read(packet, 10000), 0);
-    EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
-    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, "Stale packet discarded: 41 0C 1A F8\r\r>"));
-    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, "Stale packet discarded: 41 0D 32\r\r>"));
-}
-
 TEST_F(ConnectionTest, BytesWithoutTerminatorWaitForIt)
 {
     openConnection();
@@ -320,19 +304,41 @@ TEST_F(ConnectionTest, BytesWithoutTerminatorWaitForIt)
     EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
 }
 
-// An answer that never got its prompt belongs to an earlier command: a new command starts afresh.
-TEST_F(ConnectionTest, WriteDropsBytesOfAnAnswerThatNeverEnded)
+struct StaleCase
+{
+    const char *name;
+    std::string before;
+    std::vector<std::string> records;
+};
+
+class ConnectionWriteDrops : public ConnectionTest, public testing::WithParamInterface<StaleCase>
+{
+};
+
+// What came before a command cannot be its answer: a new command starts afresh.
+TEST_P(ConnectionWriteDrops, WhatCameBeforeTheCommand)
 {
     openConnection();
-    control->push(IMessageBus::RS_OK, "41 00 BE\r");
+    control->push(IMessageBus::RS_OK, GetParam().before);
     ASSERT_TRUE(control->waitUntilConsumed());
     ASSERT_EQ(connection->write(bytes("ATI\r")), 0);
     control->push(IMessageBus::RS_OK, "ELM327 v1.5\r\r>");
     std::vector<unsigned char> packet;
     ASSERT_EQ(connection->read(packet, 10000), 0);
     EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
-    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, "Unterminated data discarded: 41 00 BE\r"));
+    for (const std::string &record : GetParam().records)
+        EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, record)) << record;
 }
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, ConnectionWriteDrops,
+                         testing::Values(StaleCase { "answer_that_never_ended",
+                                                     "41 00 BE\r",
+                                                     { "Unterminated data discarded: 41 00 BE\r" } },
+                                         StaleCase { "late_answers_still_queued",
+                                                     "41 0C 1A F8\r\r>41 0D 32\r\r>",
+                                                     { "Stale packet discarded: 41 0C 1A F8\r\r>",
+                                                       "Stale packet discarded: 41 0D 32\r\r>" } }),
+                         [](const testing::TestParamInfo<StaleCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, ReadWithTimeoutZeroTakesAQueuedPacketOrReturnsAtOnce)
 {
@@ -731,13 +737,13 @@ TEST(ConnectionOverSimulator, FloodKeepsTheNewestPacketsInBoundedMemory)
     connection.setTerminator('>');
     ASSERT_EQ(connection.open(nullptr), 0);
     ASSERT_TRUE(TraceCapture::instance().waitFor(Obd::LL_DEBUG, "Read task started"));
-    const long long before = heapBytesInUse();
+    const long long before = VelomirTest::heapBytesInUse();
 
     const std::size_t flooded = 200000;
     simulator.flood("41 0C 1A F8\r\r>", flooded - 1);
     simulator.flood("41 0D 32\r\r>", 1);
     ASSERT_TRUE(simulator.waitForReplies(flooded, 60000));
-    const long long grown = heapBytesInUse() - before;
+    const long long grown = VelomirTest::heapBytesInUse() - before;
     EXPECT_LT(grown, 1024 * 1024) << flooded << " packets left " << grown << " bytes";
 
     std::size_t kept = 0;
@@ -754,7 +760,7 @@ TEST(ConnectionOverSimulator, FloodKeepsTheNewestPacketsInBoundedMemory)
     EXPECT_EQ(warnings.front().rfind("Packet queue overflow: oldest packet dropped (", 0), 0u) << warnings.front();
     EXPECT_LT(warnings.size(), 30u);
     std::vector<unsigned char>().swap(packet);
-    EXPECT_LT(heapBytesInUse() - before, 64 * 1024);
+    EXPECT_LT(VelomirTest::heapBytesInUse() - before, 64 * 1024);
 
     ASSERT_EQ(connection.write(bytes("ATI\r")), 0);
     ASSERT_EQ(connection.read(packet, 10000), 0);

@@ -95,7 +95,6 @@ public:
     void setPowerOnTimeout(int milliseconds) { m_powerOnTimer.setInterval(milliseconds); }
     // How long the adapter may stay silent before its link counts as lost (Obd::Connection); set while idle,
     // it applies from the next attempt on.
-    unsigned int silenceLimit() const { return m_silenceLimitMs; }
     void setSilenceLimit(unsigned int milliseconds) { m_silenceLimitMs = milliseconds; }
 
 public slots:

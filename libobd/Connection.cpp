@@ -175,11 +175,6 @@ void Connection::setSilenceLimit(unsigned int milliseconds)
     silenceLimitMs_ = milliseconds;
 }
 
-unsigned int Connection::silenceLimit() const
-{
-    return silenceLimitMs_;
-}
-
 void Connection::readTaskEntry(void *connection)
 {
     static_cast<Connection *>(connection)->readTask();

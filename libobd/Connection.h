@@ -63,9 +63,8 @@ public:
     void addLogger(ILogger *logger) override;
     void removeLogger(ILogger *logger) override;
 
-    // The silence limit of the next opening; tests take a short one.
+    // defaultSilenceLimitMs unless set; tests take a short one.
     void setSilenceLimit(unsigned int milliseconds);
-    unsigned int silenceLimit() const;
 
     static void readTaskEntry(void *connection);
 

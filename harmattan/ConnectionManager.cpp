@@ -39,6 +39,7 @@ ConnectionManager::ConnectionManager(Obd::SettingsModel *settings, IBluetoothDis
     , m_proxy(new Obd::ObdProxy())
     , m_settings(settings)
     , m_bluetooth(nullptr)
+    , m_silenceLimitMs(Obd::Connection::defaultSilenceLimitMs)
 {
     m_powerOnTimer.setSingleShot(true);
     m_powerOnTimer.setInterval(DEFAULT_POWER_ON_TIMEOUT_MS);
@@ -67,13 +68,17 @@ void ConnectionManager::shutdown()
     releaseConnection();
 }
 
-Obd::IMessageBus *ConnectionManager::createBus(const Obd::ConnectionSettings &settings)
+Obd::IMessageBus *ConnectionManager::createBus(const Obd::ConnectionSettings &settings, bool *resolved)
 {
+    if (resolved != nullptr)
+        *resolved = true;
     switch (settings.connectionMethod) {
     case Obd::ConnectionSettings::CM_WIFI: {
         auto *bus = new Obd::TcpBus();
         // A host that does not resolve leaves the bus without an address, and its open then fails.
-        bus->init(settings.ipAddress.toStdString(), settings.ipPortNumber());
+        const bool found = bus->init(settings.ipAddress.toStdString(), settings.ipPortNumber());
+        if (resolved != nullptr)
+            *resolved = found;
         return bus;
     }
     case Obd::ConnectionSettings::CM_BLUETOOTH: {
@@ -210,7 +215,8 @@ void ConnectionManager::openThread()
     bool proxyOpened = false;
     bool aborted = false;
 
-    Obd::IMessageBus *bus = createBus(m_attemptSettings);
+    bool resolved = true;
+    Obd::IMessageBus *bus = createBus(m_attemptSettings, &resolved);
     if (bus == nullptr) {
         OBD_TRACE(Obd::LL_ERROR) << "Unknown connection method " << m_attemptSettings.connectionMethod;
         failure = UNKNOWN_CONNECTION_METHOD;
@@ -218,7 +224,9 @@ void ConnectionManager::openThread()
 
     Obd::IConnection *connection = nullptr;
     if (failure == nullptr) {
-        connection = new Obd::Connection(bus);
+        auto *packets = new Obd::Connection(bus);
+        packets->setSilenceLimit(m_silenceLimitMs);
+        connection = packets;
         {
             QMutexLocker lock(&m_mutex);
             m_connection = connection;
@@ -230,7 +238,7 @@ void ConnectionManager::openThread()
             aborted = m_abort;
         }
         if (!open)
-            failure = FAILED_TO_CONNECT;
+            failure = resolved ? FAILED_TO_CONNECT : FAILED_TO_CONNECT_HOST_NOT_FOUND;
     }
 
     if (failure == nullptr && !aborted) {
@@ -249,10 +257,16 @@ void ConnectionManager::openThread()
                 failure = FAILED_TO_INITIALIZE_SCANTOOL;
             } else {
                 proxyOpened = true;
-                if (!m_proxy->open(scantool))
-                    failure = FAILED_TO_INITIALIZE_COMMUNICATION;
+                if (!m_proxy->open(scantool)) {
+                    failure = scantool->vehicleUnreachable() ? FAILED_TO_INITIALIZE_COMMUNICATION_NO_VEHICLE
+                                                             : FAILED_TO_INITIALIZE_COMMUNICATION;
+                }
             }
         }
+        // Whatever step noticed it first, a lost or silent link is what failed; and one lost after the last
+        // step leaves nothing connected, though the proxy's later steps go on without an answer.
+        if (!connection->isOpen())
+            failure = CONNECTIVITY_LOST;
         QMutexLocker lock(&m_mutex);
         aborted = m_abort;
     }

@@ -50,12 +50,18 @@ class ConnectionManager : public QObject, public Obd::IDisconnectListener
     Q_OBJECT
 
 public:
-    // The reasons failed() carries.
+    // The reasons failed() carries: each names the step that failed, and where the cause is known, the cause
+    // and what to do about it. A link lost on the way fails the attempt with CONNECTIVITY_LOST, whatever step
+    // noticed it.
     static constexpr const char *FAILED_TO_CONNECT
             = "Failed to connect. Check hardware attachment, and turn the ignition to ON position.";
+    static constexpr const char *FAILED_TO_CONNECT_HOST_NOT_FOUND
+            = "Failed to connect. The adapter's host name was not found: check the address in the settings.";
     static constexpr const char *FAILED_TO_IDENTIFY = "Failed to identify interface";
     static constexpr const char *FAILED_TO_INITIALIZE_SCANTOOL = "Failed to initialize scantool";
     static constexpr const char *FAILED_TO_INITIALIZE_COMMUNICATION = "Failed to initialize communication";
+    static constexpr const char *FAILED_TO_INITIALIZE_COMMUNICATION_NO_VEHICLE
+            = "Failed to initialize communication. No vehicle answers: turn the ignition to ON position.";
     static constexpr const char *UNKNOWN_CONNECTION_METHOD = "Unknown connection method";
     static constexpr const char *NO_BLUETOOTH_ADAPTER = "No Bluetooth adapter found";
     static constexpr const char *BLUETOOTH_NOT_TURNED_ON = "Bluetooth could not be turned on";
@@ -76,8 +82,9 @@ public:
     ~ConnectionManager() override;
 
     // The bus the settings ask for, not yet opened: TCP to the address and port, or RFCOMM channel 1 to the
-    // Bluetooth address. Null for any other connection method.
-    static Obd::IMessageBus *createBus(const Obd::ConnectionSettings &settings);
+    // Bluetooth address. Null for any other connection method. resolved, when given, tells whether the TCP
+    // host was found; the bus of one that was not fails to open.
+    static Obd::IMessageBus *createBus(const Obd::ConnectionSettings &settings, bool *resolved = nullptr);
 
     // Stops an attempt that still runs (its link is closed under it and its task waited for) and closes an
     // open connection. The destructor does the same; the main controller calls it first at shutdown, while
@@ -86,6 +93,9 @@ public:
 
     int powerOnTimeout() const { return m_powerOnTimer.interval(); }
     void setPowerOnTimeout(int milliseconds) { m_powerOnTimer.setInterval(milliseconds); }
+    // How long the adapter may stay silent before its link counts as lost (Obd::Connection); set while idle,
+    // it applies from the next attempt on.
+    void setSilenceLimit(unsigned int milliseconds) { m_silenceLimitMs = milliseconds; }
 
 public slots:
     // Starts an attempt with the settings as they are now. False, and nothing else, when they are not complete
@@ -144,6 +154,8 @@ private:
     bool m_linkOpen = false;
     bool m_abort = false;
     QTimer m_powerOnTimer;
+    // Written on the GUI thread while no attempt runs, read by the next task.
+    unsigned int m_silenceLimitMs;
 };
 
 } // namespace Harmattan

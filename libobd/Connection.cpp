@@ -6,9 +6,30 @@
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
+#include <string>
 
 namespace Obd {
+
+namespace {
+
+// The collection buffer keeps what it needs for a few answers; what an overlong packet made it grow to is
+// given back once it is empty again.
+const std::size_t keptBufferCapacity = 4 * 1024;
+
+void emptyBuffer(std::vector<unsigned char> &buffer)
+{
+    buffer.clear();
+    if (buffer.capacity() > keptBufferCapacity)
+        buffer.shrink_to_fit();
+}
+
+// 1, 2, 4, 8, ...: a flood leaves a handful of records rather than one per dropped packet.
+bool isPowerOfTwo(std::size_t n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+} // namespace
 
 Connection::Connection(IMessageBus *bus)
     : bus_(bus)
@@ -17,6 +38,9 @@ Connection::Connection(IMessageBus *bus)
     , listener_(nullptr)
     , stopReading_(false)
     , dropUnterminated_(false)
+    , droppedPackets_(0)
+    , unanswered_(0)
+    , silenceLimitMs_(defaultSilenceLimitMs)
 {
     assert(bus_ != 0);
 }
@@ -47,6 +71,11 @@ int Connection::open(IDisconnectListener *listener)
         return status;
     }
     listener_ = listener;
+    {
+        CLock lock(queueMutex_);
+        droppedPackets_ = 0;
+        unanswered_ = 0;
+    }
     stopReading_ = false;
     connected_ = true;
     readThread_.start(&Connection::readTaskEntry, this);
@@ -72,6 +101,9 @@ bool Connection::isOpen() const
 
 int Connection::write(const std::vector<unsigned char> &data)
 {
+    if (!connected_)
+        return 1;
+    discardStalePackets();
     IMessageBus::WriteStatus status;
     {
         CLock lock(busMutex_);
@@ -109,6 +141,8 @@ int Connection::read(std::vector<unsigned char> &packet, unsigned int timeoutMs)
     }
     packet.swap(queue_.front());
     queue_.pop_front();
+    if (queue_.empty())
+        droppedPackets_ = 0;
     for (ILogger *logger : loggers_)
         logger->dataRead(packet);
     return 0;
@@ -136,6 +170,11 @@ void Connection::removeLogger(ILogger *logger)
         loggers_.erase(found);
 }
 
+void Connection::setSilenceLimit(unsigned int milliseconds)
+{
+    silenceLimitMs_ = milliseconds;
+}
+
 void Connection::readTaskEntry(void *connection)
 {
     static_cast<Connection *>(connection)->readTask();
@@ -153,7 +192,7 @@ void Connection::readTask()
         // before cannot.
         if (dropUnterminated_.exchange(false) && !collected.empty()) {
             OBD_TRACE(LL_DEBUG) << "Unterminated data discarded: " << std::string(collected.begin(), collected.end());
-            collected.clear();
+            emptyBuffer(collected);
         }
         switch (status) {
         case IMessageBus::RS_OK:
@@ -161,34 +200,87 @@ void Connection::readTask()
             break;
         case IMessageBus::RS_ERROR:
             OBD_TRACE(LL_ERROR) << "Failed to read socket: " << bus_->errorString();
-            collected.clear();
+            emptyBuffer(collected);
             loseLink();
             break;
         case IMessageBus::RS_CLOSED:
             OBD_TRACE(LL_DEBUG) << "Disconnected by server";
-            collected.clear();
+            emptyBuffer(collected);
             loseLink();
             break;
         default:
             sleepMicroseconds(1);
             break;
         }
-        if (collected.empty())
-            continue;
-        if (std::find(collected.begin(), collected.end(), terminator_.load()) != collected.end()) {
-            {
-                CLock lock(queueMutex_);
-                queue_.push_back(collected);
-            }
-            // Woken after the unlock, so that the waiter does not wake only to block on the mutex again; it
-            // cannot miss the packet, as it looks at the queue under the mutex before it waits.
-            queueCondition_.wakeOne();
-            collected.clear();
-        } else if (collected.size() > maxPacketBytes) {
-            OBD_TRACE(LL_WARN) << "Packet buffer overflow: dropped " << collected.size() << " bytes without terminator";
-            collected.clear();
+        if (!collected.empty())
+            queuePackets(collected);
+        if (!stopReading_ && adapterSilent()) {
+            OBD_TRACE(LL_ERROR) << "No answer from the adapter for " << silenceLimitMs_.load() << " ms";
+            emptyBuffer(collected);
+            loseLink();
         }
     }
+}
+
+void Connection::queuePackets(std::vector<unsigned char> &collected)
+{
+    // "41 0C 1A F8\r\r>41 0D 32\r\r>41 0D" with the terminator '>'
+    //  |--------------||-----------||---
+    //  packet          packet       stays collected until its own terminator comes
+    const unsigned char terminator = terminator_;
+    std::vector<unsigned char>::iterator begin = collected.begin();
+    std::vector<unsigned char>::iterator end = std::find(begin, collected.end(), terminator);
+    if (end == collected.end()) {
+        if (collected.size() > maxPacketBytes) {
+            OBD_TRACE(LL_WARN) << "Packet buffer overflow: dropped " << collected.size() << " bytes without terminator";
+            emptyBuffer(collected);
+        }
+        return;
+    }
+    std::size_t dropped = 0;
+    {
+        CLock lock(queueMutex_);
+        do {
+            if (queue_.size() >= maxQueuedPackets) {
+                queue_.pop_front();
+                if (isPowerOfTwo(++droppedPackets_))
+                    dropped = droppedPackets_;
+            }
+            queue_.emplace_back(begin, end + 1);
+            begin = end + 1;
+            end = std::find(begin, collected.end(), terminator);
+        } while (end != collected.end());
+        unanswered_ = 0;
+    }
+    // Woken after the unlock, so that the waiter does not wake only to block on the mutex again; it cannot
+    // miss a packet, as it looks at the queue under the mutex before it waits.
+    queueCondition_.wakeOne();
+    collected.erase(collected.begin(), begin);
+    if (collected.empty())
+        emptyBuffer(collected);
+    if (dropped != 0)
+        OBD_TRACE(LL_WARN) << "Packet queue overflow: oldest packet dropped (" << dropped
+                           << " since the queue was last empty)";
+}
+
+void Connection::discardStalePackets()
+{
+    std::deque<std::vector<unsigned char>> stale;
+    {
+        CLock lock(queueMutex_);
+        stale.swap(queue_);
+        droppedPackets_ = 0;
+        if (++unanswered_ == 2)
+            secondUnanswered_ = Clock::now();
+    }
+    for (const std::vector<unsigned char> &packet : stale)
+        OBD_TRACE(LL_DEBUG) << "Stale packet discarded: " << std::string(packet.begin(), packet.end());
+}
+
+bool Connection::adapterSilent()
+{
+    CLock lock(queueMutex_);
+    return unanswered_ >= 2 && Clock::now() - secondUnanswered_ >= std::chrono::milliseconds(silenceLimitMs_.load());
 }
 
 void Connection::loseLink()

@@ -93,6 +93,20 @@ bool contains(const std::string &text, const char *part)
     return text.find(part) != std::string::npos;
 }
 
+// "UNABLE TO CONNECT": the automatic search found no protocol on which a vehicle answers; "BUS INIT: ...ERROR":
+// the K-line wake-up got no answer. Both mean no vehicle is there to talk to, unlike "NO DATA" (the vehicle is
+// there but has no answer to this request) or a bus error.
+bool saysNoVehicle(const std::vector<unsigned char> &reply, ElmScantool::AdapterError error)
+{
+    if (error == ElmScantool::AE_UNABLE_TO_CONNECT)
+        return true;
+    if (error != ElmScantool::AE_ERR)
+        return false;
+    std::string text(reply.begin(), reply.end());
+    removeBlanks(text);
+    return contains(text, "BUSINIT:") && contains(text, "ERROR");
+}
+
 // Negative time-outs would become days as the connection's unsigned milliseconds.
 unsigned int clampTimeout(int timeoutMs)
 {
@@ -107,6 +121,7 @@ ElmScantool::ElmScantool()
     , protocol_(PROTOCOL_UNKNOWN)
     , headersOn_(false)
     , tryProtocol_(0)
+    , vehicleUnreachable_(false)
 { }
 
 IScantool *ElmScantool::create(IConnection *connection)
@@ -212,7 +227,7 @@ bool ElmScantool::identify()
 {
     if (!send(std::string("ATI")))
         return false;
-    std::string text = collect(250, 50);
+    std::string text = collect(answerTimeoutMs, 50);
     eraseFirst(text, "ATI");
     return parseIdentity(text);
 }
@@ -221,7 +236,7 @@ bool ElmScantool::readDescription()
 {
     if (!send(std::string("AT@1")))
         return false;
-    std::string text = collect(250, 50);
+    std::string text = collect(answerTimeoutMs, 50);
     eraseFirst(text, "AT@1");
     description_ = trim(text);
     return true;
@@ -304,13 +319,18 @@ std::string ElmScantool::protocolName() const
     return protocolName_;
 }
 
+bool ElmScantool::vehicleUnreachable() const
+{
+    return vehicleUnreachable_;
+}
+
 bool ElmScantool::transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                            int timeoutMs)
 {
+    // Cleared first: no failure, and no poll that finds nothing, may hand back what the caller's vector held.
+    response.clear();
     if (!send(request))
         return false;
-    // Cleared first: a poll that finds nothing must not hand back what the caller's vector held.
-    response.clear();
     if (!receive(response, timeoutMs))
         return false;
     response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
@@ -319,6 +339,7 @@ bool ElmScantool::transact(const std::vector<unsigned char> &request, std::vecto
 
 bool ElmScantool::transact(const std::string &request, std::string &response, int timeoutMs)
 {
+    response.clear();
     if (!send(request))
         return false;
     return receive(response, timeoutMs);
@@ -388,6 +409,7 @@ bool ElmScantool::receive(std::vector<unsigned char> &data, int timeoutMs, bool 
         return false;
     }
     const AdapterError error = classifyError(data);
+    vehicleUnreachable_ = saysNoVehicle(data, error);
     if (error != AE_NONE) {
         data.clear();
         OBD_TRACE(LL_ERROR) << "Got error from adapter: " << static_cast<int>(error);
@@ -419,7 +441,7 @@ bool ElmScantool::setting(const std::string &command, const char *failure, bool 
     if (!send(command))
         return false;
     std::string answer;
-    receive(answer, 500);
+    receive(answer, answerTimeoutMs);
     if (!contains(answer, okText)) {
         if (withAnswer)
             OBD_TRACE(LL_ERROR) << failure << answer;
@@ -435,7 +457,7 @@ bool ElmScantool::readProtocolNumber()
     if (!send(std::string("ATDPN")))
         return false;
     std::string answer;
-    receive(answer, 500);
+    receive(answer, answerTimeoutMs);
     if (answer.empty())
         return false;
     // "A6": A marks a protocol the automatic search found.
@@ -458,7 +480,7 @@ bool ElmScantool::readProtocolName()
     if (!send(std::string("ATDP")))
         return false;
     std::string answer;
-    receive(answer, 500);
+    receive(answer, answerTimeoutMs);
     if (answer.empty())
         return false;
     // "AUTO, ISO 15765-4 (CAN 11/500)"

@@ -35,6 +35,11 @@ public:
         AE_NONE = 13
     };
 
+    // The longest wait for the answer of a set-up command that has one (ATI, AT@1, ATE0, ATL0, ATTP, ATDPN,
+    // ATDP, ATH1, ...). The wait ends with the prompt, so an adapter that answers at once pays nothing, while
+    // slow clones take up to a second over ATDPN and ATDP or print their identification a byte at a time.
+    static constexpr int answerTimeoutMs = 2000;
+
     // A driver bound to connection, owned by the caller; null for a null connection.
     static IScantool *create(IConnection *connection);
 
@@ -63,6 +68,7 @@ public:
     Info info() const override;
     Protocol protocol() const override;
     std::string protocolName() const override;
+    bool vehicleUnreachable() const override;
 
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override;
@@ -104,6 +110,7 @@ private:
     Protocol protocol_;
     bool headersOn_;
     unsigned int tryProtocol_;
+    bool vehicleUnreachable_;
 };
 
 } // namespace Obd

@@ -49,13 +49,16 @@ public:
     virtual Info info() const = 0;
     virtual Protocol protocol() const = 0;
     virtual std::string protocolName() const = 0;
+    // The adapter's last answer said that no vehicle answers on the bus ("UNABLE TO CONNECT", or "BUS INIT:
+    // ...ERROR" from a K-line wake-up): the ignition is off or the adapter is not plugged in.
+    virtual bool vehicleUnreachable() const = 0;
 
     // The request's characters and a carriage return out, the answer without line ends, prompt and blanks
-    // back; false on an adapter error word (response empty), a time-out or a lost link.
+    // back; false on an adapter error word, a time-out or a lost link, with response empty on every failure.
     virtual bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                           int timeoutMs)
             = 0;
-    // As above with texts; the answer keeps its blanks and replaces response only on success.
+    // As above with texts; the answer keeps its blanks.
     virtual bool transact(const std::string &request, std::string &response, int timeoutMs) = 0;
     // As the byte exchange, but the response keeps the CR and LF bytes that end the adapter's lines. With
     // headers on the adapter prints each CAN frame and each K-line or J1850 message on a line of its own, so the

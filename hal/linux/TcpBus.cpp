@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +38,17 @@ int connectWithin(int fd, const struct sockaddr_in &address, int timeoutMs)
     if (error == 0 && ::fcntl(fd, F_SETFL, flags) < 0)
         error = errno;
     return error;
+}
+
+// A socket that cannot keep the link alive still carries it, and the connection's silence limit still notices a
+// peer that answers nothing; so a refused option is no failure of the open.
+void keepAlive(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &TcpBus::keepAliveIdleS, sizeof(TcpBus::keepAliveIdleS));
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &TcpBus::keepAliveIntervalS, sizeof(TcpBus::keepAliveIntervalS));
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &TcpBus::keepAliveProbes, sizeof(TcpBus::keepAliveProbes));
 }
 
 int millisecondsLeft(std::chrono::steady_clock::time_point deadline)
@@ -100,6 +112,7 @@ IMessageBus::OpenStatus TcpBus::open()
         ::close(fd);
         return SocketCalls::openStatusFor(error);
     }
+    keepAlive(fd);
     socket_ = fd;
     return OS_OK;
 }

@@ -19,6 +19,13 @@ public:
     // A connect that has not completed by then fails with ETIMEDOUT rather than waiting out the kernel's
     // two minutes of SYN retries; a few seconds leave room for two retransmissions on a slow hotspot.
     static constexpr int connectTimeoutMs = 5000;
+    // An adapter that loses power on a Wi-Fi link never sends FIN. The kernel probes a link that has been idle
+    // this long, the probes this far apart, and after this many unanswered ones the next read fails with
+    // ETIMEDOUT: a dead peer is found about 11 s after its last sign of life, an idle live one costs a few
+    // bytes every 5 s.
+    static constexpr int keepAliveIdleS = 5;
+    static constexpr int keepAliveIntervalS = 2;
+    static constexpr int keepAliveProbes = 3;
 
     TcpBus();
     ~TcpBus() override;

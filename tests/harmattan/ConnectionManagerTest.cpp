@@ -38,6 +38,8 @@ using VelomirTest::TraceCapture;
 using VelomirTest::useWifi;
 using VelomirTest::vehicleScript;
 
+Q_DECLARE_METATYPE(std::vector<VelomirTest::ElmScript::Row>)
+
 namespace {
 
 // Long enough for the adapter reset's fixed waits and the set-up on a loaded machine.
@@ -113,11 +115,15 @@ private slots:
     void connectsOverWifi();
     void attemptFailureReportsItsText_data();
     void attemptFailureReportsItsText();
+    void attemptFailureNamesItsCause_data();
+    void attemptFailureNamesItsCause();
+    void slowAdapterConnects();
     void retryFromTheFailedSlotConnects();
     void attemptUsesTheSettingsAsTheyWereAtItsStart();
     void userCloseResetsTheAdapterOnce();
     void closeWhileIdleEmitsNothing();
     void lostLinkShowsBannerAndDisconnects();
+    void silentAdapterIsALostLink();
     void lossReportedOnAnyThreadIsHandledOnTheGuiThread_data();
     void lossReportedOnAnyThreadIsHandledOnTheGuiThread();
     void closeWaitsForTheRequestInProgress();
@@ -242,6 +248,76 @@ void ConnectionManagerTest::attemptFailureReportsItsText()
         QVERIFY(simulator.waitForLinks(1));
 }
 
+void ConnectionManagerTest::attemptFailureNamesItsCause_data()
+{
+    using Row = ElmScript::Row;
+    QTest::addColumn<std::vector<Row>>("rows");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("reason");
+
+    const QString lost = QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST);
+    const QString noVehicle = QString::fromLatin1(ConnectionManager::FAILED_TO_INITIALIZE_COMMUNICATION_NO_VEHICLE);
+    QTest::newRow("link lost during the identification")
+            << std::vector<Row> { Row("ATI").raw("").then(ElmScript::FIN) } << QString() << lost;
+    QTest::newRow("link reset during the adapter set-up")
+            << std::vector<Row> { Row("ATE0").raw("").then(ElmScript::RST) } << QString() << lost;
+    QTest::newRow("link lost during the vehicle set-up")
+            << std::vector<Row> { Row("0100").raw("").then(ElmScript::FIN) } << QString() << lost;
+    QTest::newRow("adapter hangs after its identification")
+            << std::vector<Row> { Row("ATI").then(ElmScript::HANG) } << QString() << lost;
+    // The proxy's later steps go on without answers; the attempt must not end connected.
+    QTest::newRow("adapter hangs during the vehicle set-up")
+            << std::vector<Row> { Row("020000").headers("7E8 07 42 00 00 40 00 00 00").then(ElmScript::HANG) }
+            << QString() << lost;
+    QTest::newRow("no vehicle on any protocol")
+            << std::vector<Row> { Row("0100").text("UNABLE TO CONNECT").times(0) } << QString() << noVehicle;
+    QTest::newRow("no answer to the K-line wake-up")
+            << std::vector<Row> { Row("0100").text("BUS INIT: ...ERROR").times(0) } << QString() << noVehicle;
+    QTest::newRow("host name not found") << std::vector<Row>() << QStringLiteral("no-such-adapter.invalid")
+                                         << QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT_HOST_NOT_FOUND);
+}
+
+void ConnectionManagerTest::attemptFailureNamesItsCause()
+{
+    QFETCH(std::vector<ElmScript::Row>, rows);
+    QFETCH(QString, host);
+    QFETCH(QString, reason);
+
+    ElmSimulator simulator(vehicleScript(rows));
+    SettingsModel settings;
+    QVERIFY(useWifi(settings, simulator.listen()));
+    if (!host.isEmpty())
+        QCOMPARE(settings.setIpAddress(host), ConnectionSettings::SC_OK);
+    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
+    manager.setSilenceLimit(500);
+    Spies spies(manager);
+
+    QVERIFY(manager.openConnection());
+    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+
+    QCOMPARE(spies.failure(), reason);
+    QCOMPARE(spies.connected.count(), 0);
+    QVERIFY(!manager.isConnected());
+    QVERIFY(!manager.proxy()->isOpen());
+    QVERIFY(m_banner.shown.isEmpty());
+}
+
+// An adapter that takes most of a second over the protocol and dribbles its identification still connects.
+void ConnectionManagerTest::slowAdapterConnects()
+{
+    Fixture car({ ElmScript::Row("ATI").chunks(1, 25), ElmScript::Row("ATDPN").delay(900),
+                  ElmScript::Row("ATDP").delay(900) });
+    QVERIFY(car.configured);
+
+    QVERIFY(car.connect());
+
+    QCOMPARE(car.spies.failed.count(), 0);
+    QVERIFY(car.manager.proxy()->isOpen());
+    QCOMPARE(car.manager.proxy()->firstEcu()->id(), 0x7E8u);
+    QCOMPARE(car.manager.proxy()->scantool()->info().name, std::string("ELM327"));
+    QCOMPARE(car.manager.proxy()->scantool()->protocol(), Obd::PROTOCOL_ISO_15765_4_11BIT);
+}
+
 void ConnectionManagerTest::retryFromTheFailedSlotConnects()
 {
     Fixture car({ ElmScript::Row("ATI").text("?") });
@@ -324,6 +400,30 @@ void ConnectionManagerTest::lostLinkShowsBannerAndDisconnects()
     QCOMPARE(m_banner.shown.first().timeout, ConnectionManager::CONNECTIVITY_LOST_TIMEOUT_MS);
     // The link was gone, so no reset was sent.
     QCOMPARE(car.simulator.commands(), std::vector<std::string> { "ATRV" });
+}
+
+// A hung adapter keeps the link up but answers nothing: after two unanswered requests and the silence limit,
+// the user is told as for a closed link.
+void ConnectionManagerTest::silentAdapterIsALostLink()
+{
+    Fixture car({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::HANG) });
+    QVERIFY(car.configured);
+    car.manager.setSilenceLimit(500);
+    QVERIFY(car.connect());
+    car.simulator.clearLog();
+
+    std::string voltage;
+    QVERIFY(car.manager.proxy()->transact(std::string("ATRV"), voltage, 2000));
+    for (int request = 0; request < 2; ++request)
+        QVERIFY(!car.manager.proxy()->transact(std::string("ATRV"), voltage, 300));
+
+    QVERIFY(car.spies.disconnected.wait(ATTEMPT_MS));
+    QCOMPARE(car.spies.disconnected.count(), 1);
+    QVERIFY(!car.manager.isConnected());
+    QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST) });
+    QVERIFY(TraceCapture::instance().contains(Obd::LL_ERROR, "No answer from the adapter for 500 ms"));
+    // Taken for lost, the link got no reset.
+    QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "ATRV", "ATRV", "ATRV" }));
 }
 
 void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread_data()

@@ -161,10 +161,10 @@ struct RecordingListener : Obd::IDisconnectListener
         changed.notify_all();
     }
 
-    bool waitForCalls(int count)
+    bool waitForCalls(int count, int timeoutMs = 10000)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls >= count; });
+        return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return calls >= count; });
     }
 
     int callCount()
@@ -216,9 +216,10 @@ protected:
 
     void openConnection() { ASSERT_EQ(connection->open(&listener), 0); }
 
+    // Declared before the connection, so that it outlives the reader thread that may call it.
+    RecordingListener listener;
     std::shared_ptr<BusControl> control;
     std::unique_ptr<Obd::Connection> connection;
-    RecordingListener listener;
 };
 
 } // namespace
@@ -235,14 +236,44 @@ TEST_F(ConnectionTest, ReplyInThreeBusReadsIsOnePacket)
     EXPECT_EQ(connection->read(packet, 0), 1);
 }
 
-TEST_F(ConnectionTest, TwoPromptsInOneBusReadAreOnePacketWithWhatFollows)
+struct CutCase
+{
+    const char *name;
+    std::vector<std::string> reads;
+    std::vector<std::string> packets;
+};
+
+class ConnectionCut : public ConnectionTest, public testing::WithParamInterface<CutCase>
+{
+};
+
+// Every packet ends at one terminator, whatever the bus reads were.
+TEST_P(ConnectionCut, OnePacketPerTerminator)
 {
     openConnection();
-    control->push(IMessageBus::RS_OK, "NO DATA\r\r>41 00 BE\r\r>XY");
+    for (const std::string &read : GetParam().reads)
+        control->push(IMessageBus::RS_OK, read);
+    std::vector<std::string> packets;
     std::vector<unsigned char> packet;
-    ASSERT_EQ(connection->read(packet, 10000), 0);
-    EXPECT_EQ(text(packet), "NO DATA\r\r>41 00 BE\r\r>XY");
+    while (packets.size() < GetParam().packets.size() && connection->read(packet, 10000) == 0)
+        packets.push_back(text(packet));
+    EXPECT_EQ(packets, GetParam().packets);
+    ASSERT_TRUE(control->waitUntilConsumed());
+    EXPECT_EQ(connection->read(packet, 0), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, ConnectionCut,
+                         testing::Values(CutCase { "two_prompts_in_one_read",
+                                                   { "41 0C 1A F8\r\r>41 0D 32\r\r>" },
+                                                   { "41 0C 1A F8\r\r>", "41 0D 32\r\r>" } },
+                                         CutCase { "bytes_after_a_prompt_wait_for_their_own",
+                                                   { "NO DATA\r\r>41 00 BE\r\r>XY", "\r\r>" },
+                                                   { "NO DATA\r\r>", "41 00 BE\r\r>", "XY\r\r>" } },
+                                         CutCase { "answer_completed_across_reads",
+                                                   { "OK\r\r>41 0C", " 1A F8\r\r>" },
+                                                   { "OK\r\r>", "41 0C 1A F8\r\r>" } },
+                                         CutCase { "bare_prompts", { ">>OK\r\r>" }, { ">", ">", "OK\r\r>" } }),
+                         [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, BytesWithoutTerminatorWaitForIt)
 {
@@ -258,19 +289,41 @@ TEST_F(ConnectionTest, BytesWithoutTerminatorWaitForIt)
     EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
 }
 
-// An answer that never got its prompt belongs to an earlier command: a new command starts afresh.
-TEST_F(ConnectionTest, WriteDropsBytesOfAnAnswerThatNeverEnded)
+struct StaleCase
+{
+    const char *name;
+    std::string before;
+    std::vector<std::string> records;
+};
+
+class ConnectionWriteDrops : public ConnectionTest, public testing::WithParamInterface<StaleCase>
+{
+};
+
+// What came before a command cannot be its answer: a new command starts afresh.
+TEST_P(ConnectionWriteDrops, WhatCameBeforeTheCommand)
 {
     openConnection();
-    control->push(IMessageBus::RS_OK, "41 00 BE\r");
+    control->push(IMessageBus::RS_OK, GetParam().before);
     ASSERT_TRUE(control->waitUntilConsumed());
     ASSERT_EQ(connection->write(bytes("ATI\r")), 0);
     control->push(IMessageBus::RS_OK, "ELM327 v1.5\r\r>");
     std::vector<unsigned char> packet;
     ASSERT_EQ(connection->read(packet, 10000), 0);
     EXPECT_EQ(text(packet), "ELM327 v1.5\r\r>");
-    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, "Unterminated data discarded: 41 00 BE\r"));
+    for (const std::string &record : GetParam().records)
+        EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_DEBUG, record)) << record;
 }
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, ConnectionWriteDrops,
+                         testing::Values(StaleCase { "answer_that_never_ended",
+                                                     "41 00 BE\r",
+                                                     { "Unterminated data discarded: 41 00 BE\r" } },
+                                         StaleCase { "late_answers_still_queued",
+                                                     "41 0C 1A F8\r\r>41 0D 32\r\r>",
+                                                     { "Stale packet discarded: 41 0C 1A F8\r\r>",
+                                                       "Stale packet discarded: 41 0D 32\r\r>" } }),
+                         [](const testing::TestParamInfo<StaleCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, ReadWithTimeoutZeroTakesAQueuedPacketOrReturnsAtOnce)
 {
@@ -353,6 +406,59 @@ INSTANTIATE_TEST_SUITE_P(Links, ConnectionLoss,
                                          LossCase { "read_failed", IMessageBus::RS_ERROR, Obd::LL_ERROR,
                                                     "Failed to read socket: fake error" }),
                          [](const testing::TestParamInfo<LossCase> &info) { return std::string(info.param.name); });
+
+struct SilenceCase
+{
+    const char *name;
+    // What the adapter answers to each request in turn; null: nothing at all.
+    std::vector<const char *> answers;
+    bool lost;
+};
+
+class ConnectionSilence : public ConnectionTest, public testing::WithParamInterface<SilenceCase>
+{
+};
+
+// Only a prompt is an answer; a link on which two requests in a row get none for the silence limit is lost.
+TEST_P(ConnectionSilence, TwoUnansweredRequestsInARowLoseTheLink)
+{
+    connection->setSilenceLimit(300);
+    openConnection();
+    for (const char *answer : GetParam().answers) {
+        ASSERT_EQ(connection->write(bytes("010C\r")), 0);
+        if (answer) {
+            control->push(IMessageBus::RS_OK, answer);
+            ASSERT_TRUE(control->waitUntilConsumed());
+        }
+    }
+    if (!GetParam().lost) {
+        // Several bus reads beyond the limit.
+        EXPECT_FALSE(listener.waitForCalls(1, 2000));
+        EXPECT_TRUE(connection->isOpen());
+        return;
+    }
+    ASSERT_TRUE(listener.waitForCalls(1));
+    EXPECT_NE(listener.thread, std::this_thread::get_id());
+    EXPECT_FALSE(listener.openAtCall);
+    EXPECT_FALSE(listener.busOpenAtCall);
+    EXPECT_TRUE(TraceCapture::instance().contains(Obd::LL_ERROR, "No answer from the adapter for 300 ms"));
+    std::vector<unsigned char> packet;
+    EXPECT_EQ(connection->read(packet, 0), 2);
+    EXPECT_EQ(connection->write(bytes("010C\r")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Adapters, ConnectionSilence,
+        testing::Values(SilenceCase { "two_requests_unanswered", { nullptr, nullptr }, true },
+                        SilenceCase { "bytes_without_a_prompt", { "SEARCHING...\r", "SEARCHING...\r" }, true },
+                        SilenceCase { "one_long_request", { nullptr }, false },
+                        SilenceCase {
+                                "no_data_is_an_answer", { "NO DATA\r\r>", "NO DATA\r\r>", "NO DATA\r\r>" }, false },
+                        SilenceCase { "unable_to_connect_is_an_answer",
+                                      { "UNABLE TO CONNECT\r\r>", "UNABLE TO CONNECT\r\r>" },
+                                      false },
+                        SilenceCase { "second_request_answered", { nullptr, "41 0C 1A F8\r\r>" }, false }),
+        [](const testing::TestParamInfo<SilenceCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, OpenWhileOpenKeepsTheFirstListener)
 {
@@ -603,5 +709,46 @@ TEST(ConnectionOverSimulator, CommandAndAnswerRoundTrip)
     ASSERT_EQ(connection.read(packet, 10000), 0);
     EXPECT_EQ(text(packet), "ATI\r\nELM327 v1.5\r\n\r\n>");
     EXPECT_EQ(simulator.commands(), std::vector<std::string> { "ATI" });
+    connection.close();
+}
+
+// An adapter that floods the link with prompts while nobody asks: the connection keeps only the newest packets,
+// gives the memory back, and the next command still gets its own answer.
+TEST(ConnectionOverSimulator, FloodKeepsTheNewestPacketsInBoundedMemory)
+{
+    TraceCapture::instance().clear();
+    VelomirTest::ElmSimulator simulator;
+    Obd::Connection connection(simulator.createBus());
+    connection.setTerminator('>');
+    ASSERT_EQ(connection.open(nullptr), 0);
+    ASSERT_TRUE(TraceCapture::instance().waitFor(Obd::LL_DEBUG, "Read task started"));
+    const long long before = VelomirTest::heapBytesInUse();
+
+    const std::size_t flooded = 200000;
+    simulator.flood("41 0C 1A F8\r\r>", flooded - 1);
+    simulator.flood("41 0D 32\r\r>", 1);
+    ASSERT_TRUE(simulator.waitForReplies(flooded, 60000));
+    const long long grown = VelomirTest::heapBytesInUse() - before;
+    EXPECT_LT(grown, 1024 * 1024) << flooded << " packets left " << grown << " bytes";
+
+    std::size_t kept = 0;
+    std::string newest;
+    std::vector<unsigned char> packet;
+    while (connection.read(packet, 0) == 0) {
+        ++kept;
+        newest = text(packet);
+    }
+    EXPECT_EQ(kept, Obd::Connection::maxQueuedPackets);
+    EXPECT_EQ(newest, "41 0D 32\r\r>");
+    const std::vector<std::string> warnings = TraceCapture::instance().messages(Obd::LL_WARN);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front().rfind("Packet queue overflow: oldest packet dropped (", 0), 0u) << warnings.front();
+    EXPECT_LT(warnings.size(), 30u);
+    std::vector<unsigned char>().swap(packet);
+    EXPECT_LT(VelomirTest::heapBytesInUse() - before, 64 * 1024);
+
+    ASSERT_EQ(connection.write(bytes("ATI\r")), 0);
+    ASSERT_EQ(connection.read(packet, 10000), 0);
+    EXPECT_EQ(text(packet), "ATI\r\nELM327 v1.5\r\n\r\n>");
     connection.close();
 }

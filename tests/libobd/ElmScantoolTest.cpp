@@ -294,7 +294,7 @@ TEST_F(ElmScantoolTest, HeadersFlagFollowsTheSettingCommands)
 {
     startReady({ Row("ATH1").delay(ElmScript::NEVER) });
     EXPECT_FALSE(scantool->setHeadersOn());
-    EXPECT_TRUE(logged(Obd::LL_ERROR, "Connection timeout: 500 ms"));
+    EXPECT_TRUE(logged(Obd::LL_ERROR, "Connection timeout: " + std::to_string(ElmScantool::answerTimeoutMs) + " ms"));
     EXPECT_TRUE(logged(Obd::LL_ERROR, "Failed to set headers on. Response: "));
     EXPECT_FALSE(scantool->headersOn());
     EXPECT_TRUE(scantool->setHeadersOn());
@@ -462,6 +462,8 @@ struct ErrorCase
     const char *name;
     const char *answer;
     int error;
+    // The word says that no vehicle answers at all.
+    bool noVehicle;
 };
 
 class ElmAdapterError : public ElmScantoolTest, public testing::WithParamInterface<ErrorCase>
@@ -476,10 +478,11 @@ TEST_P(ElmAdapterError, FailsWithAnEmptyAnswerAndKeepsTheState)
     EXPECT_TRUE(response.empty());
     EXPECT_TRUE(logged(Obd::LL_ERROR, "Got error from adapter: " + std::to_string(GetParam().error)));
     EXPECT_TRUE(scantool->isInitialized());
+    EXPECT_EQ(scantool->vehicleUnreachable(), GetParam().noVehicle);
 
-    std::string textResponse = "kept";
+    std::string textResponse = "stale";
     EXPECT_FALSE(scantool->transact("0100"s, textResponse, 2000));
-    EXPECT_EQ(textResponse, "kept");
+    EXPECT_EQ(textResponse, "");
 
     TraceCapture::instance().clear();
     response = bytes("stale");
@@ -487,25 +490,99 @@ TEST_P(ElmAdapterError, FailsWithAnEmptyAnswerAndKeepsTheState)
     EXPECT_TRUE(response.empty());
     EXPECT_TRUE(logged(Obd::LL_ERROR, "Got error from adapter: " + std::to_string(GetParam().error)));
     EXPECT_TRUE(scantool->isInitialized());
+
+    // The next answer decides anew.
+    ASSERT_TRUE(scantool->transact("ATI"s, textResponse, 2000));
+    EXPECT_FALSE(scantool->vehicleUnreachable());
 }
 
 INSTANTIATE_TEST_SUITE_P(
         Words, ElmAdapterError,
-        testing::Values(ErrorCase { "no_data", "NO DATA", ElmScantool::AE_NO_DATA },
-                        ErrorCase { "unable_to_connect", "UNABLE TO CONNECT", ElmScantool::AE_UNABLE_TO_CONNECT },
-                        ErrorCase { "buffer_full", "41 00 BE\nBUFFER FULL", ElmScantool::AE_BUFFER_FULL },
-                        ErrorCase { "bus_busy", "BUS BUSY", ElmScantool::AE_BUS_BUSY },
-                        ErrorCase { "bus_error", "BUS ERROR", ElmScantool::AE_BUS_ERROR },
-                        ErrorCase { "can_error", "CAN ERROR", ElmScantool::AE_CAN_ERROR },
-                        ErrorCase { "data_error", "41 00 BE 3F A8 13 <DATA ERROR", ElmScantool::AE_DATA_ERROR },
-                        ErrorCase { "fb_error", "FB ERROR", ElmScantool::AE_FB_ERROR },
-                        ErrorCase { "lv_reset", "LV RESET", ElmScantool::AE_LV_RESET },
-                        ErrorCase { "rx_error", "<RX ERROR", ElmScantool::AE_RX_ERROR },
-                        ErrorCase { "stopped", "STOPPED", ElmScantool::AE_STOPPED },
-                        ErrorCase { "bus_init_error", "BUS INIT: ...ERROR", ElmScantool::AE_ERR },
-                        ErrorCase { "err_code", "ERR94", ElmScantool::AE_ERR },
-                        ErrorCase { "first_word_in_table_order", "CAN ERROR\nNO DATA", ElmScantool::AE_NO_DATA }),
+        testing::Values(ErrorCase { "no_data", "NO DATA", ElmScantool::AE_NO_DATA, false },
+                        ErrorCase { "unable_to_connect", "UNABLE TO CONNECT", ElmScantool::AE_UNABLE_TO_CONNECT, true },
+                        ErrorCase { "buffer_full", "41 00 BE\nBUFFER FULL", ElmScantool::AE_BUFFER_FULL, false },
+                        ErrorCase { "bus_busy", "BUS BUSY", ElmScantool::AE_BUS_BUSY, false },
+                        ErrorCase { "bus_error", "BUS ERROR", ElmScantool::AE_BUS_ERROR, false },
+                        ErrorCase { "can_error", "CAN ERROR", ElmScantool::AE_CAN_ERROR, false },
+                        ErrorCase { "data_error", "41 00 BE 3F A8 13 <DATA ERROR", ElmScantool::AE_DATA_ERROR, false },
+                        ErrorCase { "fb_error", "FB ERROR", ElmScantool::AE_FB_ERROR, false },
+                        ErrorCase { "lv_reset", "LV RESET", ElmScantool::AE_LV_RESET, false },
+                        ErrorCase { "rx_error", "<RX ERROR", ElmScantool::AE_RX_ERROR, false },
+                        ErrorCase { "stopped", "STOPPED", ElmScantool::AE_STOPPED, false },
+                        ErrorCase { "bus_init_error", "BUS INIT: ...ERROR", ElmScantool::AE_ERR, true },
+                        ErrorCase { "err_code", "ERR94", ElmScantool::AE_ERR, false },
+                        ErrorCase { "first_word_in_table_order", "CAN ERROR\nNO DATA", ElmScantool::AE_NO_DATA,
+                                    false }),
         [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+
+// A command that cannot even go out leaves no earlier answer behind in the caller's response.
+TEST_F(ElmScantoolTest, FailureBeforeSendingLeavesTheResponseEmpty)
+{
+    startReady();
+    connection->close();
+    std::vector<unsigned char> response = bytes("stale");
+    EXPECT_FALSE(scantool->transact(bytes("0100"), response, 1000));
+    EXPECT_TRUE(response.empty());
+    std::string textResponse = "stale";
+    EXPECT_FALSE(scantool->transact("0100"s, textResponse, 1000));
+    EXPECT_EQ(textResponse, "");
+    EXPECT_TRUE(simulator->commands().empty());
+}
+
+struct SlowCase
+{
+    const char *name;
+    std::vector<Row> rows;
+    // Echo and line feeds off first, as after the connection procedure.
+    bool ready;
+    std::function<bool(ElmScantool &)> operation;
+};
+
+class ElmSlowAdapter : public ElmScantoolTest, public testing::WithParamInterface<SlowCase>
+{
+};
+
+// Answers that take most of a second, or come a byte at a time, still end in their prompt in time.
+TEST_P(ElmSlowAdapter, OneAnswerCommandsWaitForThePrompt)
+{
+    if (GetParam().ready)
+        startReady(GetParam().rows);
+    else
+        start(GetParam().rows);
+    EXPECT_TRUE(GetParam().operation(*scantool));
+    EXPECT_FALSE(TraceCapture::instance().containsPrefix(Obd::LL_ERROR, "Failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Answers, ElmSlowAdapter,
+        testing::Values(SlowCase { "protocol_number_and_name_after_900_ms",
+                                   { Row("ATDPN").text("A6").delay(900),
+                                     Row("ATDP").text("AUTO, ISO 15765-4 (CAN 11/500)").delay(900) },
+                                   true,
+                                   [](ElmScantool &s) {
+                                       return s.detectProtocol() && s.protocol() == Obd::PROTOCOL_ISO_15765_4_11BIT
+                                               && s.protocolName() == "ISO 15765-4 (CAN 11/500)";
+                                   } },
+                        SlowCase { "identification_a_byte_at_a_time_over_300_ms",
+                                   { Row("ATI").chunks(1, 25) },
+                                   true,
+                                   [](ElmScantool &s) { return s.identify() && s.info().name == "ELM327"; } },
+                        SlowCase { "description_after_900_ms",
+                                   { Row("AT@1").delay(900) },
+                                   true,
+                                   [](ElmScantool &s) {
+                                       return s.readDescription()
+                                               && s.info().description == "OBDII to RS232 Interpreter";
+                                   } },
+                        SlowCase { "setup_commands_after_900_ms",
+                                   { Row("ATE0").delay(900), Row("ATL0").delay(900), Row("ATTP0").delay(900) },
+                                   false,
+                                   [](ElmScantool &s) { return s.init(0); } },
+                        SlowCase { "headers_on_after_900_ms",
+                                   { Row("ATH1").delay(900) },
+                                   true,
+                                   [](ElmScantool &s) { return s.setHeadersOn() && s.headersOn(); } }),
+        [](const testing::TestParamInfo<SlowCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ElmScantoolTest, SettingCommandAnsweredWithAQuestionMarkFails)
 {

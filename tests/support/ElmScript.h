@@ -25,9 +25,11 @@ struct ElmScript
     // What the link does once the row's answer is out.
     enum Action {
         NONE,
-        FIN,         // the adapter closes the link in order
-        RST,         // the link is reset
-        STOP_READING // the adapter takes no more input: later commands are neither seen nor answered
+        FIN,          // the adapter closes the link in order
+        RST,          // the link is reset
+        STOP_READING, // the adapter takes no more input: later commands are neither seen nor answered
+        HANG          // the adapter hangs: it goes on reading later commands but answers none, on this link and
+                      // the next ones (it stays powered)
     };
 
     static constexpr int NEVER = -1;

@@ -107,6 +107,10 @@ struct ElmSimulator::Shared
         ElmScript::Action action;
         // Answers this emission completes.
         std::size_t replies;
+        // The bytes go out this many times one after the other (a flood); offset is how far the current copy
+        // has gone out on the in-process bus.
+        std::size_t repeat = 1;
+        std::size_t offset = 0;
     };
 
     enum Link { LINK_UP, LINK_FIN, LINK_RESET };
@@ -178,6 +182,8 @@ struct ElmSimulator::Shared
     void handle(const std::string &rawCommand)
     {
         commands.push_back(rawCommand);
+        if (hung)
+            return;
         const std::string command = normalise(rawCommand);
         ElmScript::Row *row = match(command);
         std::string effective = command;
@@ -214,6 +220,8 @@ struct ElmSimulator::Shared
         if (row && row->action == ElmScript::STOP_READING)
             reading = false;
         schedule(bytes, row);
+        if (row && row->action == ElmScript::HANG)
+            hung = true;
     }
 
     // An automatic search prints "SEARCHING..." first and, unless it found nothing, settles on the vehicle's
@@ -374,6 +382,9 @@ struct ElmSimulator::Shared
     std::size_t heldReplies = 0;
     Link link = LINK_UP;
     bool reading = true;
+    bool hung = false;
+    // The TCP server ends: set by the destructor before it wakes the server.
+    bool stopping = false;
     std::size_t delivered = 0;
     std::size_t deliveredPending = 0;
     std::size_t links = 0;
@@ -425,14 +436,25 @@ public:
                     shared_->output.clear();
                     continue;
                 }
-                const std::size_t size = std::min<std::size_t>(next.bytes.size(), 256);
-                data.insert(data.end(), next.bytes.begin(), next.bytes.begin() + size);
-                next.bytes.erase(0, size);
-                if (next.bytes.empty()) {
+                // One piece of an answer per read, at most 256 bytes; the copies of a flood fill the read.
+                std::size_t room = 256;
+                while (room != 0) {
+                    const std::size_t size = std::min(room, next.bytes.size() - next.offset);
+                    const auto from = next.bytes.begin() + static_cast<std::ptrdiff_t>(next.offset);
+                    data.insert(data.end(), from, from + static_cast<std::ptrdiff_t>(size));
+                    next.offset += size;
+                    room -= size;
+                    if (next.offset < next.bytes.size())
+                        break;
+                    if (--next.repeat != 0) {
+                        next.offset = 0;
+                        continue;
+                    }
                     shared_->deliveredPending += next.replies;
                     shared_->output.pop_front();
+                    break;
                 }
-                if (size)
+                if (room != 256)
                     return RS_OK;
                 continue;
             }
@@ -484,6 +506,21 @@ bool sendAll(int fd, const std::string &bytes)
     return true;
 }
 
+// The copies of a flood go out in blocks of a few kilobytes rather than one send each.
+bool sendCopies(int fd, const std::string &bytes, std::size_t copies)
+{
+    const std::size_t perBlock = std::max<std::size_t>(1, 4096 / std::max<std::size_t>(1, bytes.size()));
+    std::string block;
+    for (std::size_t i = 0; i < std::min(perBlock, copies); ++i)
+        block += bytes;
+    for (std::size_t sent = 0; sent < copies; sent += perBlock) {
+        const std::size_t now = std::min(perBlock, copies - sent);
+        if (!sendAll(fd, now == perBlock ? block : block.substr(0, now * bytes.size())))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ElmSimulator::ElmSimulator(ElmScript script)
@@ -496,11 +533,11 @@ ElmSimulator::ElmSimulator(ElmScript script)
 ElmSimulator::~ElmSimulator()
 {
     if (server_.joinable()) {
-        const std::uint64_t one = 1;
-        ssize_t written;
-        do {
-            written = ::write(wakeFd_, &one, sizeof(one));
-        } while (written < 0 && errno == EINTR);
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->stopping = true;
+        }
+        wakeServer();
         server_.join();
     }
     if (listenFd_ >= 0)
@@ -574,8 +611,14 @@ void ElmSimulator::serve()
                     { client >= 0 ? client : listenFd_, static_cast<short>(client >= 0 ? clientEvents : POLLIN), 0 } };
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR)
             break;
-        if (fds[0].revents)
-            break;
+        if (fds[0].revents) {
+            std::uint64_t count = 0;
+            while (::read(wakeFd_, &count, sizeof(count)) < 0 && errno == EINTR) { }
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            if (shared_->stopping)
+                break;
+            continue;
+        }
 
         if (client < 0) {
             if (fds[1].revents & POLLIN) {
@@ -617,7 +660,7 @@ void ElmSimulator::serve()
             } else if (next.action == ElmScript::RST) {
                 closeWithReset(client);
                 client = -1;
-            } else if (sendAll(client, next.bytes)) {
+            } else if (sendCopies(client, next.bytes, next.repeat)) {
                 std::lock_guard<std::mutex> lock(shared_->mutex);
                 shared_->delivered += next.replies;
                 shared_->changed.notify_all();
@@ -632,6 +675,33 @@ void ElmSimulator::addRow(const ElmScript::Row &row)
 {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->script.rows.push_back(row);
+}
+
+void ElmSimulator::flood(const std::string &packet, std::size_t count)
+{
+    if (packet.empty() || count == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        const Clock::time_point due = std::max(Clock::now(), shared_->lastDue);
+        Shared::Emission emission { due, packet, ElmScript::NONE, count };
+        emission.repeat = count;
+        shared_->output.push_back(emission);
+        shared_->lastDue = due;
+        shared_->changed.notify_all();
+    }
+    // The server waits for the client or this descriptor; it learns of output only from one of them.
+    if (server_.joinable())
+        wakeServer();
+}
+
+void ElmSimulator::wakeServer()
+{
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = ::write(wakeFd_, &one, sizeof(one));
+    } while (written < 0 && errno == EINTR);
 }
 
 std::vector<std::string> ElmSimulator::commands() const

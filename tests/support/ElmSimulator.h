@@ -62,6 +62,10 @@ public:
 
     // Appends a row to the script; it answers commands that arrive from now on.
     void addRow(const ElmScript::Row &row);
+    // Sends count copies of packet at once, unasked, on the current link, after any answer still going out:
+    // an adapter that floods the link with prompts. The copies fill each read (in-process, 256 bytes a read)
+    // and count as count replies once all are out.
+    void flood(const std::string &packet, std::size_t count);
 
     // Each command as received (its bytes before the carriage return), in order.
     std::vector<std::string> commands() const;
@@ -83,6 +87,7 @@ public:
 
 private:
     void serve();
+    void wakeServer();
 
     std::shared_ptr<Shared> shared_;
     std::thread server_;

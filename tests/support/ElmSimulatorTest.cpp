@@ -249,6 +249,40 @@ TEST_F(SimulatorBusTest, StoppedAdapterNeitherSeesNorAnswersLaterCommands)
     EXPECT_EQ(simulator->commands(), expected);
 }
 
+TEST_F(SimulatorBusTest, HungAdapterReadsLaterCommandsButAnswersNone)
+{
+    start({ Row("ATI").then(ElmScript::HANG) });
+    EXPECT_EQ(exchange(*bus, "ATI"), "ELM327 v1.5\r\r>");
+    EXPECT_EQ(exchange(*bus, "ATDPN"), "");
+    EXPECT_EQ(exchange(*bus, "0100"), "");
+    const std::vector<std::string> expected = { "ATE0", "ATL0", "ATI", "ATDPN", "0100" };
+    EXPECT_EQ(simulator->commands(), expected);
+}
+
+TEST_F(SimulatorBusTest, FloodFillsEveryReadWithCopies)
+{
+    start({});
+    simulator->clearLog();
+    simulator->flood("OK\r\r>", 100);
+    std::vector<std::string> reads;
+    std::string all;
+    while (all.size() < 500) {
+        const std::string piece = readOnce();
+        if (piece.empty())
+            break;
+        reads.push_back(piece);
+        all += piece;
+    }
+    std::string expected;
+    for (int i = 0; i < 100; ++i)
+        expected += "OK\r\r>";
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(reads.size(), 2u);
+    readOnce();
+    EXPECT_TRUE(simulator->waitForReplies(100));
+    EXPECT_TRUE(simulator->commands().empty());
+}
+
 TEST_F(SimulatorBusTest, RecordsEveryByteAndCommandAsReceived)
 {
     start({});
@@ -322,6 +356,33 @@ TEST(SimulatorTcp, ServesOnLoopbackWithAnEphemeralPort)
     ::close(again);
     const std::vector<std::string> expected = { "ATI", "ATE0", "ATI" };
     EXPECT_EQ(simulator.commands(), expected);
+}
+
+TEST(SimulatorTcp, FloodArrivesWhole)
+{
+    ElmSimulator simulator;
+    const int fd = connectToLoopback(simulator.listen());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(simulator.waitForLinks(1));
+    const std::string packet = "41 0C 1A F8\r\r>";
+    simulator.flood(packet, 2000);
+    std::string expected;
+    for (int i = 0; i < 2000; ++i)
+        expected += packet;
+    std::string received;
+    while (received.size() < expected.size()) {
+        struct pollfd entry = { fd, POLLIN, 0 };
+        if (::poll(&entry, 1, 10000) != 1)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(simulator.waitForReplies(2000));
+    ::close(fd);
 }
 
 struct TcpEnd

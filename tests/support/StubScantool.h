@@ -38,6 +38,7 @@ public:
     Info info() const override { return Info(); }
     Obd::Protocol protocol() const override { return vehicleProtocol; }
     std::string protocolName() const override { return std::string(); }
+    bool vehicleUnreachable() const override { return false; }
 
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override

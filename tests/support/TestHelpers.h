@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -11,6 +13,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count; GCC installs no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace VelomirTest {
 
@@ -74,6 +81,18 @@ inline long virtualMemoryKiB()
         }
     }
     return -1;
+}
+
+// The bytes the program has allocated on the heap and not freed, all threads together. Under AddressSanitizer
+// its own allocator keeps the count; otherwise the C library's, in its arenas and in mapped blocks.
+inline long long heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
 }
 
 // A blocking TCP socket connected to that port on 127.0.0.1; -1 when nothing listens there.

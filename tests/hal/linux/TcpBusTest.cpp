@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
@@ -104,6 +107,38 @@ void resetConnection(int fd)
     ::close(fd);
 }
 
+// The descriptor of this process whose socket is the other end of peer: the bus's own, which it keeps to itself.
+int socketFacing(int peer)
+{
+    struct sockaddr_in remote = {};
+    socklen_t length = sizeof(remote);
+    if (::getpeername(peer, reinterpret_cast<struct sockaddr *>(&remote), &length) != 0)
+        return -1;
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return -1;
+    int found = -1;
+    while (const struct dirent *entry = ::readdir(descriptors)) {
+        const int fd = std::atoi(entry->d_name);
+        struct sockaddr_in local = {};
+        length = sizeof(local);
+        if (fd != peer && ::getsockname(fd, reinterpret_cast<struct sockaddr *>(&local), &length) == 0
+            && local.sin_family == AF_INET && local.sin_port == remote.sin_port
+            && local.sin_addr.s_addr == remote.sin_addr.s_addr)
+            found = fd;
+    }
+    ::closedir(descriptors);
+    return found;
+}
+
+int tcpOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t length = sizeof(value);
+    ::getsockopt(fd, level, name, &value, &length);
+    return value;
+}
+
 class TcpBusTest : public testing::Test
 {
 protected:
@@ -178,6 +213,23 @@ TEST_F(TcpBusTest, PeerResetGivesReadError)
 }
 
 // A write to a link the peer has reset fails; without MSG_NOSIGNAL SIGPIPE would end this test binary.
+// A peer that loses power sends neither FIN nor RST; the kernel's keep-alive probes must find it soon, not after
+// the two hours a socket waits by default.
+TEST_F(TcpBusTest, KeepAliveFindsADeadPeerWithinHalfAMinute)
+{
+    connectBus();
+    const int fd = socketFacing(peer);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(tcpOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = tcpOption(fd, IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = tcpOption(fd, IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = tcpOption(fd, IPPROTO_TCP, TCP_KEEPCNT);
+    EXPECT_GT(idle, 0);
+    EXPECT_GT(interval, 0);
+    EXPECT_GT(probes, 0);
+    EXPECT_LE(idle + interval * probes, 30) << idle << " s idle, " << probes << " probes " << interval << " s apart";
+}
+
 TEST_F(TcpBusTest, WriteToAResetLinkFailsWithoutSignal)
 {
     connectBus();

@@ -23,18 +23,22 @@ namespace Obd {
 //
 //     ResultHandOff::connect(
 //             m_rpmUpdater.get(), this,
-//             [this](bool success) { return success ? std::optional<unsigned>(m_rpm.value(*ecu)) : std::nullopt; },
-//             [this](std::optional<unsigned> rpm) { showRpm(rpm); });
+//             [this](bool success) -> std::optional<unsigned> {
+//                 const std::shared_ptr<Ecu> first = m_proxy->firstEcu();
+//                 return success && first ? std::optional<unsigned>(m_rpm.value(*first)) : std::nullopt;
+//             },
+//             &Owner::onRpm); // void onRpm(std::optional<unsigned> rpm), on the owner's thread
 //
 // deliver is a callable taking the result, or a member function of Owner (a signal or a slot) that takes it.
 //
 // Thread rules:
 // - connect() on the owner's thread, before the first request is posted.
 // - copy(bool success) runs on the worker thread once per request, after the exchange, with the updater's lock
-//   held. It may read the parameter and what is safe to read from any thread (the proxy); it must not touch
-//   the owner's own state, which belongs to the owner's thread, nor call the updater (its getters take the
-//   same lock, which is not recursive). Its result must not share the parameter's data: a value, not a
-//   pointer or reference into the parameter.
+//   held. It may read the parameter and what is safe to read from any thread (the proxy, members that never
+//   change after construction, members behind a lock of their own); it must not touch the rest of the owner,
+//   which belongs to the owner's thread, nor call the updater (its getters take the same lock, which is not
+//   recursive). Its result must not share the parameter's data: a value, not a pointer or reference into the
+//   parameter.
 // - deliver runs on the owner's thread, once per request, in the order of the requests.
 // - The owner holds the updater in an ObdParameterUpdater::Pointer member, so the updater goes before the
 //   owner's QObject part: its deleter waits for a request (and its copy) in progress, and a result already

@@ -1,6 +1,5 @@
 #include "harmattan/viewmodel/DtcCodeListViewModel.h"
 
-#include "harmattan/ConnectionManager.h"
 #include "harmattan/DtcDataModel.h"
 #include "harmattan/DtcListViewDataModel.h"
 

@@ -19,10 +19,12 @@ class ObdParameter;
 //     m_updater.reset(new ObdParameterUpdater(&m_parameter));
 //     m_updater->moveToThread(WorkerThread::instance());
 //     m_updater->setProxy(m_connectionManager->proxy());
-//     connect(m_updater.get(), &ObdParameterUpdater::updateDone, this, &Owner::onUpdated);
-//     QMetaObject::invokeMethod(m_updater.get(), "update");  // once per request, queued to the worker
+//     ResultHandOff::connect(m_updater.get(), this, copyOfTheResult, &Owner::onUpdated);
+//     // once per request, queued to the worker:
+//     QMetaObject::invokeMethod(m_updater.get(), &ObdParameterUpdater::update, Qt::QueuedConnection);
 //
-// and reads the parameter's results only after updateDone(true) has arrived. It holds the updater in an
+// and takes the parameter's results only through ResultHandOff: a copy made on the worker thread inside the
+// request, delivered by value on the owner's thread. It holds the updater in an
 // ObdParameterUpdater::Pointer, declared after the parameter so that the updater goes first: the deleter
 // drops the requests still queued, waits for one that runs and deletes the updater on its own thread. The
 // parameter must outlive the updater, and the proxy every request.

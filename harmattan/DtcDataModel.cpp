@@ -1,11 +1,13 @@
 #include "harmattan/DtcDataModel.h"
 
+#include "common/ResultHandOff.h"
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
 #include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Obd {
@@ -13,18 +15,20 @@ namespace Obd {
 namespace {
 
 // Worker thread, inside the updater's request. The proxy is read again here, not kept from before: a close
-// that ran after the exchange has emptied its ECU list, and then there is no first ECU to read.
+// that ran after the exchange has emptied its ECU list, and then there is no first ECU to read. Empty when the
+// read failed or the first ECU's reply did not decode.
 template<typename Parameter>
-bool firstEcuCodes(const IObdProxy &proxy, const LatestAnswers<Parameter> &parameter, bool success,
-                   std::vector<Dtc> &codes)
+std::optional<std::vector<Dtc>> firstEcuCodes(const IObdProxy &proxy, const LatestAnswers<Parameter> &parameter,
+                                              bool success)
 {
     if (!success)
-        return false;
+        return std::nullopt;
     const std::shared_ptr<Ecu> first = proxy.firstEcu();
     if (!first || !parameter.answered(first->id()))
-        return false;
+        return std::nullopt;
+    std::vector<Dtc> codes;
     parameter.dtcs(*first, codes);
-    return true;
+    return codes;
 }
 
 } // namespace
@@ -46,18 +50,16 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
 
     relayCodes(m_storedUpdater.get(), m_storedParameter, m_stored, &DtcDataModel::storedCodesUpdated);
     relayCodes(m_pendingUpdater.get(), m_pendingParameter, m_pending, &DtcDataModel::pendingCodesUpdated);
-    connect(
-            m_clearUpdater.get(), &ObdParameterUpdater::updateDone, this,
+    ResultHandOff::connect(
+            m_clearUpdater.get(), this,
             [this](bool success) {
                 // The exchange succeeds also when every ECU refuses ("7F 04 22"), and another ECU's
                 // acknowledgement says nothing of the codes the pages show: only the first ECU's 44 is a clear.
                 // Its reply decodes only when it is that byte alone. After a close there is no first ECU.
                 const std::shared_ptr<Ecu> first = m_proxy->firstEcu();
-                const bool cleared = success && first && m_clearParameter.answered(first->id());
-                QMetaObject::invokeMethod(
-                        this, [this, cleared] { onClearAnswered(cleared); }, Qt::QueuedConnection);
+                return success && first && m_clearParameter.answered(first->id());
             },
-            Qt::DirectConnection);
+            &DtcDataModel::onClearAnswered);
     connect(m_connectionManager, &Harmattan::ConnectionManager::disconnected, this, &DtcDataModel::onDisconnected);
 }
 
@@ -67,21 +69,11 @@ template<typename Parameter>
 void DtcDataModel::relayCodes(ObdParameterUpdater *updater, const LatestAnswers<Parameter> &parameter, CodeList &list,
                               void (DtcDataModel::*updated)(bool))
 {
-    // Direct: runs on the worker thread within the request, while the updater holds its lock and before the
-    // next request of this parameter can start.
-    connect(
-            updater, &ObdParameterUpdater::updateDone, this,
-            [this, &parameter, &list, updated](bool success) {
-                std::vector<Dtc> codes;
-                const bool read = firstEcuCodes(*m_proxy, parameter, success, codes);
-                QMetaObject::invokeMethod(
-                        this,
-                        [this, &list, updated, read, codes = std::move(codes)]() mutable {
-                            emit(this->*updated)(deliver(list, read, std::move(codes)));
-                        },
-                        Qt::QueuedConnection);
-            },
-            Qt::DirectConnection);
+    ResultHandOff::connect(
+            updater, this, [this, &parameter](bool success) { return firstEcuCodes(*m_proxy, parameter, success); },
+            [this, &list, updated](std::optional<std::vector<Dtc>> codes) {
+                emit(this->*updated)(deliver(list, std::move(codes)));
+            });
 }
 
 void DtcDataModel::updateStoredCodes()
@@ -103,7 +95,7 @@ void DtcDataModel::clearMil()
         return;
     }
     ++m_clearsInFlight;
-    QMetaObject::invokeMethod(m_clearUpdater.get(), "update");
+    QMetaObject::invokeMethod(m_clearUpdater.get(), &ObdParameterUpdater::update, Qt::QueuedConnection);
 }
 
 void DtcDataModel::storedCodes(std::vector<Dtc> &codes) const
@@ -116,16 +108,26 @@ void DtcDataModel::pendingCodes(std::vector<Dtc> &codes) const
     codes = m_pending.codes;
 }
 
+int DtcDataModel::storedCount() const
+{
+    return static_cast<int>(m_stored.codes.size());
+}
+
+int DtcDataModel::pendingCount() const
+{
+    return static_cast<int>(m_pending.codes.size());
+}
+
 void DtcDataModel::request(CodeList &list, ObdParameterUpdater *updater)
 {
     list.codes.clear();
     list.state = CS_READING;
     m_clearUnconfirmed = false;
     ++list.inFlight;
-    QMetaObject::invokeMethod(updater, "update");
+    QMetaObject::invokeMethod(updater, &ObdParameterUpdater::update, Qt::QueuedConnection);
 }
 
-bool DtcDataModel::deliver(CodeList &list, bool success, std::vector<Dtc> codes)
+bool DtcDataModel::deliver(CodeList &list, std::optional<std::vector<Dtc>> codes)
 {
     --list.inFlight;
     if (list.stale > 0) {
@@ -133,8 +135,9 @@ bool DtcDataModel::deliver(CodeList &list, bool success, std::vector<Dtc> codes)
         --list.stale;
         return false;
     }
+    const bool success = codes.has_value();
     if (success)
-        list.codes = std::move(codes);
+        list.codes = std::move(*codes);
     else
         list.codes.clear();
     list.state = success ? CS_READ : CS_UNKNOWN;

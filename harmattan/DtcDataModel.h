@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <optional>
 #include <vector>
 
 namespace Harmattan {
@@ -38,10 +39,10 @@ class IObdProxy;
 // on disconnected() runs before those of the view models, which are built after it.
 //
 // Threads: the data model, its lists and its bookkeeping belong to the GUI thread. Each updater runs on the
-// worker thread and emits updateDone() there while it holds its mutex for the request; the model copies the
-// results out of the parameter in that same call (directly connected), and hands the copy by value in a call
-// queued to the GUI thread. So the parameters are touched only on the worker thread, under their updater's
-// lock, and the lists only on the GUI thread; neither needs a lock of its own.
+// worker thread; its results reach the model through ResultHandOff: the first ECU's codes are copied out of the
+// parameter inside the request, under the updater's lock, and the copy is delivered by value on the GUI thread.
+// So the parameters are touched only on the worker thread, under their updater's lock, and the lists only on
+// the GUI thread; neither needs a lock of its own.
 class DtcDataModel : public QObject
 {
     Q_OBJECT
@@ -66,6 +67,9 @@ public:
     // Replace codes with a copy of the list.
     void storedCodes(std::vector<Dtc> &codes) const;
     void pendingCodes(std::vector<Dtc> &codes) const;
+    // The number of codes in the list.
+    int storedCount() const;
+    int pendingCount() const;
     CodesState storedState() const { return m_stored.state; }
     CodesState pendingState() const { return m_pending.state; }
 
@@ -95,8 +99,8 @@ private:
     void relayCodes(ObdParameterUpdater *updater, const LatestAnswers<Parameter> &parameter, CodeList &list,
                     void (DtcDataModel::*updated)(bool));
     void request(CodeList &list, ObdParameterUpdater *updater);
-    // Takes one answer into the list; the read's success as the list now stands.
-    static bool deliver(CodeList &list, bool success, std::vector<Dtc> codes);
+    // Takes one answer into the list (empty: the read failed); the read's success as the list now stands.
+    static bool deliver(CodeList &list, std::optional<std::vector<Dtc>> codes);
     // The answer to a clear that was sent.
     void onClearAnswered(bool cleared);
 

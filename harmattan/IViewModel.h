@@ -10,14 +10,9 @@ namespace Harmattan {
 // created each time its view is opened and destroyed when the user goes back.
 //
 // A view model reaches a page only through the page's declared properties (set by name) and its signals, and
-// forgets it when it goes. The navigation model attaches a view model to one living page at a time, but a page
-// is deleted some time after it is popped; so a view model forgets a page only on that page's own destroyed(),
-// and a late destroyed() of a page it no longer holds never drops the one it holds:
-//
-//     connect(page, &QObject::destroyed, this, &DtcViewModel::onViewDestroyed);
-//     void DtcViewModel::onViewDestroyed(QObject *page) { if (page == m_view) m_view = nullptr; }
-//
-// setView() with a page still attached first disconnects from the old page (m_view->disconnect(this)).
+// forgets it when it goes. Every view model derives from PageViewModel (harmattan/viewmodel/), which does this
+// once for all: it forgets a page only on that page's own destroyed(), never on a late one of an earlier page,
+// and disconnects from the old page when a new one is attached.
 class IViewModel
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "harmattan/Theme.h"
 #include "harmattan/ThemeImageProvider.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -11,6 +12,7 @@ namespace QuickPlatform {
 
 Theme *install(QQmlEngine *engine)
 {
+    PageViewModel::registerQmlType();
     engine->addImportPath(QString::fromLatin1(importPath));
     engine->addImageProvider(QStringLiteral("theme"), new ThemeImageProvider());
     auto *theme = new Theme(engine);

@@ -1,5 +1,6 @@
 import QtQuick
 import Velomir.Platform 1.0
+import vantrel 1.0
 
 // The Trouble Codes page: the check-engine lamp above the numbers of stored and pending codes, each leading to
 // its list, and a menu with the clear command, offered only while connected. A count of -1 is not known (its
@@ -50,8 +51,8 @@ VelView {
             MenuItem {
                 objectName: "clearMenuItem"
                 text: "Clear Trouble Codes"
-                // 2: connected. Not during an attempt, and not once the connection has gone.
-                enabled: dtcView.connectionStatus === 2
+                // Not during an attempt, and not once the connection has gone.
+                enabled: dtcView.connectionStatus === ConnectionStatus.CS_CONNECTED
                 onClicked: dtcView.clearMil()
             }
         }

@@ -1,13 +1,15 @@
 import QtQuick
+import vantrel 1.0
 
-// The page header: title, subtitle and the connection lamp. `busyStatus` 0 shows a red lamp, 1 a blinking
-// yellow one, 2 a green one; any other value leaves the lamp as it is.
+// The page header: title, subtitle and the connection lamp. `busyStatus` takes the values of ConnectionStatus:
+// not connected shows a red lamp, an attempt running a blinking yellow one, connected a green one; any other
+// value leaves the lamp as it is.
 Rectangle {
     id: header
 
     property string label: ""
     property string smallLabel: ""
-    property int busyStatus: 0
+    property int busyStatus: ConnectionStatus.CS_NOT_CONNECTED
     property bool showBusyIndicator: false
 
     width: parent ? parent.width : 0
@@ -15,13 +17,13 @@ Rectangle {
     color: "#0057b1"
 
     onBusyStatusChanged: {
-        if (busyStatus === 0) {
+        if (busyStatus === ConnectionStatus.CS_NOT_CONNECTED) {
             lamp.color = "red"
             blink.stop()
-        } else if (busyStatus === 1) {
+        } else if (busyStatus === ConnectionStatus.CS_CONNECTING) {
             lamp.color = "yellow"
             blink.start()
-        } else if (busyStatus === 2) {
+        } else if (busyStatus === ConnectionStatus.CS_CONNECTED) {
             lamp.color = "green"
             blink.stop()
         }

@@ -28,7 +28,7 @@ BluetoothSearchViewModel::BluetoothSearchViewModel(Obd::SettingsModel *settingsM
 
 BluetoothSearchViewModel::BluetoothSearchViewModel(Obd::SettingsModel *settingsModel, IBluetoothDiscovery *discovery,
                                                    QObject *parent)
-    : QObject(parent)
+    : PageViewModel(parent)
     , m_settingsModel(settingsModel)
     , m_listModel(new Obd::InfoListViewDataModel(this))
     , m_discovery(discovery)
@@ -51,35 +51,21 @@ void BluetoothSearchViewModel::init(QQmlContext *context)
     context->setContextProperty(QStringLiteral("bluetoothDeviceListModel"), m_listModel);
 }
 
-void BluetoothSearchViewModel::setView(QObject *page)
+void BluetoothSearchViewModel::attachPage(QObject *page)
 {
-    if (m_view != nullptr) {
-        m_view->disconnect(this);
-        detachView();
-    }
-    m_view = page;
-
     connect(page, SIGNAL(selected(int)), this, SLOT(onSelected(int)));
     connect(page, SIGNAL(retry()), this, SLOT(onStartSearch()));
-    connect(page, &QObject::destroyed, this, &BluetoothSearchViewModel::onViewDestroyed);
-
     onStartSearch();
-}
-
-void BluetoothSearchViewModel::onViewDestroyed(QObject *page)
-{
-    if (page == m_view)
-        detachView();
 }
 
 void BluetoothSearchViewModel::onStartSearch()
 {
-    if (m_view == nullptr)
+    if (page() == nullptr)
         return;
     m_powerOnTimer.stop();
     clearDevices();
-    m_view->setProperty("message", QString());
-    m_view->setProperty("busy", true);
+    setPageProperty("message", QString());
+    setPageProperty("busy", true);
 
     switch (m_discovery->adapterState()) {
     case IBluetoothDiscovery::AS_MISSING:
@@ -112,14 +98,14 @@ void BluetoothSearchViewModel::onCanceled()
     OBD_TRACE(Obd::LL_DEBUG) << "On canceled";
     // Only a stop() cancels, and that ends the page's search; a cancellation from elsewhere ends it too, lest the
     // page wait for a finished() that will not come. A late one of an earlier inquiry finds the current active.
-    if (m_view != nullptr && m_state == S_SEARCHING && !m_discovery->isActive())
+    if (page() != nullptr && m_state == S_SEARCHING && !m_discovery->isActive())
         endSearch(QString());
 }
 
 void BluetoothSearchViewModel::onFinished()
 {
     OBD_TRACE(Obd::LL_DEBUG) << "Query complete";
-    if (m_view != nullptr && m_state == S_SEARCHING)
+    if (page() != nullptr && m_state == S_SEARCHING)
         endSearch(QString());
 }
 
@@ -132,15 +118,14 @@ void BluetoothSearchViewModel::onDiscovered(const QString &name, const QString &
     m_deviceAddresses.insert(row, address);
     m_deviceNames.insert(row, name);
     m_listModel->append(DeviceText::forDisplay(name), address);
-    if (m_view != nullptr)
-        m_view->setProperty("listModelCount", m_listModel->rowCount());
+    setPageProperty("listModelCount", m_listModel->rowCount());
 }
 
 void BluetoothSearchViewModel::onError()
 {
     const QString error = m_discovery->errorString();
     OBD_TRACE(Obd::LL_DEBUG) << "On error" << error.toStdString();
-    if (m_view == nullptr || (m_state != S_SEARCHING && m_state != S_POWERING_ON))
+    if (page() == nullptr || (m_state != S_SEARCHING && m_state != S_POWERING_ON))
         return;
     const QString reason = error.isEmpty() ? QString::fromLatin1(TEXT_SEARCH_FAILED) : error;
     showBanner(reason);
@@ -151,7 +136,7 @@ void BluetoothSearchViewModel::onError()
 
 void BluetoothSearchViewModel::onAdapterStateChanged(IBluetoothDiscovery::AdapterState state)
 {
-    if (m_view == nullptr)
+    if (page() == nullptr)
         return;
     if (state == IBluetoothDiscovery::AS_POWERED_ON && m_powerOnRequested) {
         showBanner(QStringLiteral("Turned Bluetooth on"));
@@ -165,11 +150,11 @@ void BluetoothSearchViewModel::onAdapterStateChanged(IBluetoothDiscovery::Adapte
 
 void BluetoothSearchViewModel::onPowerOnTimeout()
 {
-    if (m_view != nullptr && m_state == S_POWERING_ON)
+    if (page() != nullptr && m_state == S_POWERING_ON)
         endSearch(QString::fromLatin1(TEXT_STILL_OFF));
 }
 
-void BluetoothSearchViewModel::detachView()
+void BluetoothSearchViewModel::detachPage()
 {
     if (m_selectedIndex >= 0 && m_selectedIndex < m_deviceAddresses.size()) {
         const QString address = m_deviceAddresses.value(m_selectedIndex);
@@ -185,7 +170,6 @@ void BluetoothSearchViewModel::detachView()
         OBD_TRACE(Obd::LL_DEBUG) << "No selection made";
     }
 
-    m_view = nullptr;
     m_selectedIndex = -1;
     m_state = S_IDLE;
     m_powerOnRequested = false;
@@ -203,16 +187,15 @@ void BluetoothSearchViewModel::clearDevices()
     m_listModel->reset();
     m_deviceAddresses.clear();
     m_deviceNames.clear();
-    if (m_view != nullptr)
-        m_view->setProperty("listModelCount", 0);
+    setPageProperty("listModelCount", 0);
 }
 
 void BluetoothSearchViewModel::endSearch(const QString &reason)
 {
     m_powerOnTimer.stop();
     m_state = S_DONE;
-    m_view->setProperty("message", reason);
-    m_view->setProperty("busy", false);
+    setPageProperty("message", reason);
+    setPageProperty("busy", false);
 }
 
 void BluetoothSearchViewModel::showBanner(const QString &text)

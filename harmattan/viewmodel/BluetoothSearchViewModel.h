@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harmattan/IBluetoothDiscovery.h"
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QMap>
 #include <QObject>
@@ -26,7 +26,7 @@ namespace Harmattan {
 //
 // Owned by the GUI thread, like the page, the discovery and the settings model (not owned) it uses. The list
 // model and the discovery are QObject children.
-class BluetoothSearchViewModel : public QObject, public IViewModel
+class BluetoothSearchViewModel : public PageViewModel
 {
     Q_OBJECT
 
@@ -43,8 +43,6 @@ public:
 
     // Publishes the list model as "bluetoothDeviceListModel".
     void init(QQmlContext *context) override;
-    // Listens to the page's "selected(int)" and "retry()", then starts a search.
-    void setView(QObject *page) override;
 
     Obd::InfoListViewDataModel *listModel() const { return m_listModel; }
 
@@ -53,7 +51,6 @@ public:
     void setPowerOnTimeout(int milliseconds) { m_powerOnTimer.setInterval(milliseconds); }
 
 private slots:
-    void onViewDestroyed(QObject *page);
     void onStartSearch();
     void onSelected(int index);
 
@@ -67,15 +64,16 @@ private slots:
 private:
     enum State { S_IDLE, S_POWERING_ON, S_SEARCHING, S_DONE };
 
-    void detachView();
+    // Listens to the page's "selected(int)" and "retry()", then starts a search.
+    void attachPage(QObject *page) override;
+    // Stores the device picked on the page that went and ends its search.
+    void detachPage() override;
     void clearDevices();
     // Leaves the searching or powering-on state; a non-empty reason says why the search did not finish.
     void endSearch(const QString &reason);
     void showBanner(const QString &text);
 
     Obd::SettingsModel *m_settingsModel;
-    // The attached page, forgotten on its own destroyed().
-    QObject *m_view = nullptr;
     Obd::InfoListViewDataModel *m_listModel;
     int m_selectedIndex = -1;
     QMap<int, QString> m_deviceAddresses;

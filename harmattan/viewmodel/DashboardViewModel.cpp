@@ -1,5 +1,6 @@
 #include "harmattan/viewmodel/DashboardViewModel.h"
 
+#include "common/ResultHandOff.h"
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/MeterGauge.h"
@@ -7,6 +8,7 @@
 #include "libobd/IObdProxy.h"
 #include "libobd/UnitSystem.h"
 
+#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -20,8 +22,7 @@ constexpr unsigned char CURRENT_DATA = 1;
 } // namespace
 
 DashboardViewModel::DashboardViewModel(ConnectionManager *connectionManager, QObject *parent)
-    : QObject(parent)
-    , m_connectionManager(connectionManager)
+    : PageViewModel(connectionManager, SP_NONE, parent)
     , m_timer(new QTimer(this))
     , m_startTimer(new QTimer(this))
     , m_workerThread(Obd::WorkerThread::instance())
@@ -36,35 +37,38 @@ DashboardViewModel::DashboardViewModel(ConnectionManager *connectionManager, QOb
     m_startTimer->setInterval(START_DELAY_MS);
     connect(m_startTimer, &QTimer::timeout, m_timer, qOverload<>(&QTimer::start));
 
-    connect(m_connectionManager, &ConnectionManager::connected, this, &DashboardViewModel::onConnected);
-    connect(m_connectionManager, &ConnectionManager::disconnected, this, &DashboardViewModel::onDisconnected);
-
     m_rpmUpdater->moveToThread(m_workerThread);
-    connect(m_rpmUpdater.get(), &Obd::ObdParameterUpdater::updateDone, this, &DashboardViewModel::onRpmUpdated);
+    Obd::ResultHandOff::connect(
+            m_rpmUpdater.get(), this,
+            [this](bool success) {
+                return shownValue(success, [this](const Obd::Ecu &ecu) { return m_rpm.value(ecu); });
+            },
+            &DashboardViewModel::onRpmUpdated);
     m_speedUpdater->moveToThread(m_workerThread);
-    connect(m_speedUpdater.get(), &Obd::ObdParameterUpdater::updateDone, this, &DashboardViewModel::onSpeedUpdated);
+    Obd::ResultHandOff::connect(
+            m_speedUpdater.get(), this,
+            [this](bool success) {
+                return shownValue(success, [this](const Obd::Ecu &ecu) { return m_speed.value(ecu, Obd::US_METRIC); });
+            },
+            &DashboardViewModel::onSpeedUpdated);
 }
 
 DashboardViewModel::~DashboardViewModel() = default;
 
-void DashboardViewModel::init(QQmlContext *) { }
-
-void DashboardViewModel::setView(QObject *page)
+void DashboardViewModel::attachPage(QObject *page)
 {
-    if (m_view)
-        m_view->disconnect(this);
-    // A new page's gauges get their own second before the first request.
-    stop();
-    m_view = page;
-    m_rpmGauge = nullptr;
-    m_speedGauge = nullptr;
-    if (!page)
-        return;
-    connect(page, &QObject::destroyed, this, &DashboardViewModel::onViewDestroyed);
     m_rpmGauge = page->findChild<MeterGauge *>(QStringLiteral("rpmGauge"));
     m_speedGauge = page->findChild<MeterGauge *>(QStringLiteral("speedGauge"));
-    if (m_connected)
+    // A new page's gauges get their own second before the first request.
+    if (connectionStatus() == CS_CONNECTED)
         scheduleStart();
+}
+
+void DashboardViewModel::detachPage()
+{
+    m_rpmGauge = nullptr;
+    m_speedGauge = nullptr;
+    stop();
 }
 
 bool DashboardViewModel::isPolling() const
@@ -74,29 +78,35 @@ bool DashboardViewModel::isPolling() const
 
 void DashboardViewModel::onConnected()
 {
-    Obd::IObdProxy *proxy = m_connectionManager->proxy();
-    m_ecu = proxy->firstEcu();
+    Obd::IObdProxy *proxy = connectionManager()->proxy();
+    {
+        QMutexLocker lock(&m_ecuMutex);
+        m_ecu = proxy->firstEcu();
+    }
     m_rpmUpdater->setProxy(proxy);
     m_speedUpdater->setProxy(proxy);
-    m_connected = true;
-    if (m_view)
+    if (page())
         scheduleStart();
 }
 
 void DashboardViewModel::onDisconnected()
 {
-    m_connected = false;
     stop();
 }
 
-void DashboardViewModel::onViewDestroyed(QObject *page)
+template<typename Read>
+std::optional<qreal> DashboardViewModel::shownValue(bool success, Read read) const
 {
-    if (page != m_view)
-        return;
-    m_view = nullptr;
-    m_rpmGauge = nullptr;
-    m_speedGauge = nullptr;
-    stop();
+    if (!success)
+        return std::nullopt;
+    std::shared_ptr<Obd::Ecu> ecu;
+    {
+        QMutexLocker lock(&m_ecuMutex);
+        ecu = m_ecu;
+    }
+    if (!ecu)
+        return std::nullopt;
+    return static_cast<qreal>(read(*ecu));
 }
 
 void DashboardViewModel::scheduleStart()
@@ -114,7 +124,7 @@ void DashboardViewModel::stop()
 void DashboardViewModel::request(Obd::ObdParameterUpdater *updater, bool &pending)
 {
     if (!pending)
-        pending = QMetaObject::invokeMethod(updater, "update", Qt::QueuedConnection);
+        pending = QMetaObject::invokeMethod(updater, &Obd::ObdParameterUpdater::update, Qt::QueuedConnection);
 }
 
 void DashboardViewModel::onStartUpdate()
@@ -125,18 +135,18 @@ void DashboardViewModel::onStartUpdate()
         request(m_speedUpdater.get(), m_speedPending);
 }
 
-void DashboardViewModel::onRpmUpdated(bool success)
+void DashboardViewModel::onRpmUpdated(std::optional<qreal> rpm)
 {
     m_rpmPending = false;
-    if (success && m_ecu && m_rpmGauge)
-        m_rpmGauge->setValueAnimated(static_cast<qreal>(m_rpm.value(*m_ecu)));
+    if (rpm && m_rpmGauge)
+        m_rpmGauge->setValueAnimated(*rpm);
 }
 
-void DashboardViewModel::onSpeedUpdated(bool success)
+void DashboardViewModel::onSpeedUpdated(std::optional<qreal> speed)
 {
     m_speedPending = false;
-    if (success && m_ecu && m_speedGauge)
-        m_speedGauge->setValueAnimated(static_cast<qreal>(m_speed.value(*m_ecu, Obd::US_METRIC)));
+    if (speed && m_speedGauge)
+        m_speedGauge->setValueAnimated(*speed);
 }
 
 } // namespace Harmattan

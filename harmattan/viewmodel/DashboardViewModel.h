@@ -1,14 +1,16 @@
 #pragma once
 
 #include "common/ObdParameterUpdater.h"
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 #include "libobd/powertrain/EngineRpm.h"
 #include "libobd/powertrain/VehicleSpeed.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 class QTimer;
@@ -32,11 +34,11 @@ class MeterGauge;
 // A tick asks an updater again only once its previous request has answered, so a slow or silent car never
 // piles requests up on the worker thread and the needles never lag behind a queue.
 //
-// Owned by the GUI thread; every member runs there but the updaters, which live on the worker thread. The
-// worker writes a parameter only while its request runs, and a request is posted only after the previous one
-// has answered; so the GUI thread reads the parameter (after updateDone) while no request for it is queued or
-// running, and the two event queues order the reads and writes without a lock.
-class DashboardViewModel : public QObject, public IViewModel
+// Owned by the GUI thread; every member runs there but the updaters, which live on the worker thread. Each
+// answer's value is read out of its parameter on the worker thread, inside the request, and handed to the GUI
+// thread by value (ResultHandOff), so the GUI thread never reads a parameter. m_ecuMutex guards m_ecu, which
+// the GUI thread sets at each connect and those reads use.
+class DashboardViewModel : public PageViewModel
 {
     Q_OBJECT
 
@@ -47,35 +49,35 @@ public:
     explicit DashboardViewModel(ConnectionManager *connectionManager, QObject *parent = nullptr);
     ~DashboardViewModel() override;
 
-    // The page needs no context property.
-    void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
-
     // The start delay or the poll timer runs.
     bool isPolling() const;
 
 private slots:
-    void onConnected();
-    void onDisconnected();
-    void onViewDestroyed(QObject *page);
     void onStartUpdate();
-    void onRpmUpdated(bool success);
-    void onSpeedUpdated(bool success);
 
 private:
+    void attachPage(QObject *page) override;
+    void detachPage() override;
+    void onConnected() override;
+    void onDisconnected() override;
+    // An answer: its value for the ECU shown, or none when the request failed.
+    void onRpmUpdated(std::optional<qreal> rpm);
+    void onSpeedUpdated(std::optional<qreal> speed);
+
     // Polls 1000 ms from now, when still connected and shown.
     void scheduleStart();
     void stop();
     // Posts a request unless the previous one has not answered yet.
     static void request(Obd::ObdParameterUpdater *updater, bool &pending);
+    // Worker thread, inside a request: read(ecu) of the ECU shown; none after a failed request or without ECU.
+    template<typename Read>
+    std::optional<qreal> shownValue(bool success, Read read) const;
 
-    QObject *m_view = nullptr;
-    ConnectionManager *m_connectionManager;
     QTimer *m_timer;
     QTimer *m_startTimer;
+    mutable QMutex m_ecuMutex;
     std::shared_ptr<Obd::Ecu> m_ecu;
     QThread *m_workerThread;
-    bool m_connected = false;
 
     QPointer<MeterGauge> m_rpmGauge;
     Obd::EngineRpm m_rpm;

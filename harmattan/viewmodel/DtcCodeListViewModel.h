@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harmattan/DtcDataModel.h"
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 #include "libobd/Dtc.h"
 
 #include <QObject>
@@ -26,12 +26,12 @@ class ConnectionManager;
 // read over a connection); when it does not know (a read on its way, failed, or cut off by the loss of the
 // connection) and no earlier rows are shown, "listModelCount" is UNKNOWN_COUNT instead of 0.
 //
-// Page properties written: "listModelCount" (int) and "connectionStatus" (int: 2 connected, 0 not). The page
-// sends no signals; only its destroyed() is heard.
+// Page properties written: "listModelCount" (int) and "connectionStatus" (the lamp). The page sends no
+// signals; only its destroyed() is heard.
 //
 // Owned by the GUI thread, where the data model's and the manager's signals arrive. The manager and the data
 // model are not owned; the list model is a QObject child.
-class DtcCodeListViewModel : public QObject, public IViewModel
+class DtcCodeListViewModel : public PageViewModel
 {
     Q_OBJECT
 
@@ -40,7 +40,6 @@ public:
 
     // Publishes the list under the name given at construction.
     void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
 
     Obd::DtcListViewDataModel *listModel() const { return m_listModel; }
 
@@ -54,23 +53,20 @@ protected:
                          Updated updated, Codes codes, State state, QObject *parent);
 
 private slots:
-    void onConnected();
-    void onDisconnected();
     void updateView();
-    void onViewDestroyed(QObject *page);
     void onCodesUpdated(bool success);
 
 private:
+    void attachPage(QObject *page) override;
+    void detachPage() override;
+    void onDisconnected() override;
     // What "listModelCount" shows for that many rows.
     int shownCount(int rows) const;
-    void setPageProperty(const char *name, const QVariant &value);
 
     QString m_contextName;
-    QObject *m_view = nullptr;
     Obd::DtcDataModel *m_dataModel;
     Codes m_codes;
     State m_state;
-    ConnectionManager *m_connectionManager;
     Obd::DtcListViewDataModel *m_listModel;
 };
 

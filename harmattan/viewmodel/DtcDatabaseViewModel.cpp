@@ -7,29 +7,15 @@
 namespace Harmattan {
 
 DtcDatabaseViewModel::DtcDatabaseViewModel(NavigationModel *navigation, QObject *parent)
-    : QObject(parent)
+    : PageViewModel(parent)
     , m_navigation(navigation)
 { }
 
-void DtcDatabaseViewModel::init(QQmlContext *) { }
-
-void DtcDatabaseViewModel::setView(QObject *page)
+void DtcDatabaseViewModel::attachPage(QObject *page)
 {
-    if (m_view)
-        m_view->disconnect(this);
-    m_view = page;
-    if (!page)
-        return;
-    page->setProperty("image", QStringLiteral("qrc:///search.png"));
-    connect(page, &QObject::destroyed, this, &DtcDatabaseViewModel::onViewDestroyed);
+    setPageProperty("image", QStringLiteral("qrc:///search.png"));
     connect(page, SIGNAL(showSearchView()), this, SLOT(onShowSearchView()));
     connect(page, SIGNAL(showBrowseView()), this, SLOT(onShowBrowseView()));
-}
-
-void DtcDatabaseViewModel::onViewDestroyed(QObject *page)
-{
-    if (page == m_view)
-        m_view = nullptr;
 }
 
 void DtcDatabaseViewModel::onShowSearchView()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 
@@ -14,24 +14,20 @@ class NavigationModel;
 // Page properties written: "image" (the picture's URL). Page signals: showSearchView(), showBrowseView().
 //
 // Owned by the GUI thread; every member runs there. The navigation model is not owned and outlives this object.
-class DtcDatabaseViewModel : public QObject, public IViewModel
+class DtcDatabaseViewModel : public PageViewModel
 {
     Q_OBJECT
 
 public:
     explicit DtcDatabaseViewModel(NavigationModel *navigation, QObject *parent = nullptr);
 
-    // The menu page has no list: publishes nothing.
-    void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
-
 private slots:
-    void onViewDestroyed(QObject *page);
     void onShowSearchView();
     void onShowBrowseView();
 
 private:
-    QObject *m_view = nullptr;
+    void attachPage(QObject *page) override;
+
     NavigationModel *m_navigation;
 };
 

@@ -2,7 +2,6 @@
 
 #include "harmattan/DtcListViewDataModel.h"
 #include "harmattan/viewmodel/DtcTableList.h"
-#include "harmattan/viewmodel/PageLists.h"
 
 #include <QQmlContext>
 #include <QSortFilterProxyModel>
@@ -10,7 +9,7 @@
 namespace Harmattan {
 
 DtcTableViewModel::DtcTableViewModel(const QString &contextName, QObject *parent)
-    : QObject(parent)
+    : PageViewModel(parent)
     , m_contextName(contextName)
     , m_sourceList(new Obd::DtcListViewDataModel(this))
     , m_proxy(new QSortFilterProxyModel(this))
@@ -38,33 +37,22 @@ QSortFilterProxyModel *DtcTableViewModel::proxy() const
     return m_proxy;
 }
 
-void DtcTableViewModel::setView(QObject *page)
+void DtcTableViewModel::attachPage(QObject *page)
 {
-    if (m_view)
-        m_view->disconnect(this);
-    m_view = page;
-    if (!page)
-        return;
     connectPage(page);
-    connect(page, &QObject::destroyed, this, &DtcTableViewModel::onViewDestroyed);
-
     resetFilter();
     m_sourceList->assign(DtcTableList::rows());
     onProxyDataChanged();
 }
 
-void DtcTableViewModel::onViewDestroyed(QObject *page)
+void DtcTableViewModel::detachPage()
 {
-    if (page != m_view)
-        return;
-    m_view = nullptr;
-    PageLists::emptyOncePageIsGone(this, &m_view, [this] { m_sourceList->reset(); });
+    emptyOncePageIsGone([this] { m_sourceList->reset(); });
 }
 
 void DtcTableViewModel::onProxyDataChanged()
 {
-    if (m_view)
-        m_view->setProperty("listModelCount", m_proxy->rowCount());
+    setPageProperty("listModelCount", m_proxy->rowCount());
 }
 
 } // namespace Harmattan

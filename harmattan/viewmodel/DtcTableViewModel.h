@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 #include <QString>
@@ -22,14 +22,13 @@ namespace Harmattan {
 // Page property written: "listModelCount" (the rows shown). The subclass connects the page's own signals.
 //
 // Owned by the GUI thread; every member runs there. No lock.
-class DtcTableViewModel : public QObject, public IViewModel
+class DtcTableViewModel : public PageViewModel
 {
     Q_OBJECT
 
 public:
     // Publishes the filtered list under the context property name given at construction.
     void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
 
     // The filtered list the page shows.
     QAbstractItemModel *listModel() const;
@@ -44,12 +43,13 @@ protected:
     virtual void resetFilter() = 0;
 
 private slots:
-    void onViewDestroyed(QObject *page);
     void onProxyDataChanged();
 
 private:
+    void attachPage(QObject *page) override;
+    void detachPage() override;
+
     QString m_contextName;
-    QObject *m_view = nullptr;
     Obd::DtcListViewDataModel *m_sourceList;
     QSortFilterProxyModel *m_proxy;
 };

@@ -9,15 +9,9 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <vector>
-
 namespace Harmattan {
 
 namespace {
-
-// Values of the header's lamp.
-constexpr int STATUS_DISCONNECTED = 0;
-constexpr int STATUS_CONNECTED = 2;
 
 // A refresh asks for the stored and the pending codes.
 constexpr int ANSWERS_PER_REFRESH = 2;
@@ -51,10 +45,9 @@ void showBanner(const char *text)
 
 DtcViewModel::DtcViewModel(NavigationModel *navigation, ConnectionManager *connectionManager,
                            Obd::DtcDataModel *dataModel, QObject *parent)
-    : QObject(parent)
+    : PageViewModel(connectionManager, SP_CONNECTION_STATUS, parent)
     , m_dataModel(dataModel)
     , m_navigationModel(navigation)
-    , m_connectionManager(connectionManager)
     , m_query(new Obd::VelQuery(this))
 {
     m_query->setTitle(QString::fromLatin1(CLEAR_TITLE));
@@ -63,47 +56,32 @@ DtcViewModel::DtcViewModel(NavigationModel *navigation, ConnectionManager *conne
 
     // Cancelling the dialog does nothing, so its rejected() stays unconnected.
     connect(m_query, &Obd::VelQuery::accepted, this, &DtcViewModel::onClearMilAccepted);
-    connect(m_connectionManager, &ConnectionManager::connected, this, &DtcViewModel::onConnected);
-    connect(m_connectionManager, &ConnectionManager::disconnected, this, &DtcViewModel::onDisconnected);
     connect(m_dataModel, &Obd::DtcDataModel::storedCodesUpdated, this, &DtcViewModel::onStoredCodesUpdated);
     connect(m_dataModel, &Obd::DtcDataModel::pendingCodesUpdated, this, &DtcViewModel::onPendingCodesUpdated);
     connect(m_dataModel, &Obd::DtcDataModel::milStatusUpdated, this, &DtcViewModel::onMilUpdated);
 }
 
-void DtcViewModel::init(QQmlContext *) { }
-
-void DtcViewModel::setView(QObject *page)
+void DtcViewModel::attachPage(QObject *page)
 {
-    if (m_view)
-        m_view->disconnect(this);
-    m_view = page;
-    if (!m_view)
-        return;
     setPageProperty("engineImage", lamp(LAMP_OFF));
-    connect(m_view, &QObject::destroyed, this, &DtcViewModel::onViewDestroyed);
-    connect(m_view, SIGNAL(showStoredCodes()), this, SLOT(onShowStoredCodes()));
-    connect(m_view, SIGNAL(showPendingCodes()), this, SLOT(onShowPendingCodes()));
-    connect(m_view, SIGNAL(clearMil()), this, SLOT(onShowMilConfirmation()));
-    if (m_connectionManager->isConnected()) {
-        setPageProperty("connectionStatus", STATUS_CONNECTED);
+    connect(page, SIGNAL(showStoredCodes()), this, SLOT(onShowStoredCodes()));
+    connect(page, SIGNAL(showPendingCodes()), this, SLOT(onShowPendingCodes()));
+    connect(page, SIGNAL(clearMil()), this, SLOT(onShowMilConfirmation()));
+    if (connectionManager()->isConnected())
         refreshData();
-    } else {
+    else
         showDisconnectedCounts();
-    }
 }
 
 void DtcViewModel::onConnected()
 {
-    if (!m_view)
-        return;
-    setPageProperty("connectionStatus", STATUS_CONNECTED);
-    refreshData();
+    if (page())
+        refreshData();
 }
 
 void DtcViewModel::onDisconnected()
 {
     // A refresh in flight still gets its answers, and they end its busy state.
-    setPageProperty("connectionStatus", STATUS_DISCONNECTED);
     showDisconnectedCounts();
 }
 
@@ -121,12 +99,6 @@ void DtcViewModel::showDisconnectedCounts()
     setPageProperty(m_pending.property, m_pending.shown);
 }
 
-void DtcViewModel::onViewDestroyed(QObject *page)
-{
-    if (page == m_view)
-        m_view = nullptr;
-}
-
 void DtcViewModel::onShowStoredCodes()
 {
     m_navigationModel->activateView(NavigationModel::VIEW_STORED_DTC);
@@ -140,14 +112,14 @@ void DtcViewModel::onShowPendingCodes()
 void DtcViewModel::onShowMilConfirmation()
 {
     // The page's menu item is disabled while not connected; this holds also for a signal that raced it.
-    if (m_connectionManager->isConnected())
+    if (connectionManager()->isConnected())
         m_query->show();
 }
 
 void DtcViewModel::onClearMilAccepted()
 {
     // The connection may have gone (or a new attempt begun) while the dialog was open.
-    if (m_connectionManager->isConnected())
+    if (connectionManager()->isConnected())
         m_dataModel->clearMil();
 }
 
@@ -166,16 +138,12 @@ void DtcViewModel::refreshData()
 
 void DtcViewModel::onPendingCodesUpdated(bool success)
 {
-    std::vector<Obd::Dtc> codes;
-    m_dataModel->pendingCodes(codes);
-    onCodesUpdated(m_pending, success, m_dataModel->pendingState(), static_cast<int>(codes.size()));
+    onCodesUpdated(m_pending, success, m_dataModel->pendingState(), m_dataModel->pendingCount());
 }
 
 void DtcViewModel::onStoredCodesUpdated(bool success)
 {
-    std::vector<Obd::Dtc> codes;
-    m_dataModel->storedCodes(codes);
-    onCodesUpdated(m_stored, success, m_dataModel->storedState(), static_cast<int>(codes.size()));
+    onCodesUpdated(m_stored, success, m_dataModel->storedState(), m_dataModel->storedCount());
 }
 
 void DtcViewModel::onCodesUpdated(Count &count, bool success, Obd::DtcDataModel::CodesState state, int codes)
@@ -196,9 +164,9 @@ void DtcViewModel::onCodesUpdated(Count &count, bool success, Obd::DtcDataModel:
         break;
     }
     // Once the connection is gone, the manager's banner tells why.
-    if (!success && m_connectionManager->isConnected())
+    if (!success && connectionManager()->isConnected())
         count.failed = true;
-    if (m_view) {
+    if (page()) {
         setPageProperty(count.property, count.shown);
         showLamp();
     }
@@ -214,9 +182,9 @@ void DtcViewModel::reportFailures()
     const char *text = nullptr;
     if (m_clearFailed)
         text = CLEAR_FAILED;
-    else if (m_view && m_stored.failed)
+    else if (page() && m_stored.failed)
         text = m_pending.failed ? READ_FAILED : STORED_READ_FAILED;
-    else if (m_view && m_pending.failed)
+    else if (page() && m_pending.failed)
         text = PENDING_READ_FAILED;
     m_clearFailed = false;
     if (text != nullptr)
@@ -237,7 +205,7 @@ void DtcViewModel::showLamp()
 
 void DtcViewModel::onMilUpdated(bool success)
 {
-    if (!m_view || !m_connectionManager->isConnected()) {
+    if (!page() || !connectionManager()->isConnected()) {
         if (!success)
             showBanner(CLEAR_FAILED);
         return;
@@ -246,12 +214,6 @@ void DtcViewModel::onMilUpdated(bool success)
     setPageProperty("engineImage", lamp(LAMP_OFF));
     refreshData();
     m_clearFailed = !success;
-}
-
-void DtcViewModel::setPageProperty(const char *name, const QVariant &value)
-{
-    if (m_view)
-        m_view->setProperty(name, value);
 }
 
 } // namespace Harmattan

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harmattan/DtcDataModel.h"
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 
@@ -29,12 +29,12 @@ class NavigationModel;
 // acknowledge shows the banner CLEAR_FAILED once the codes have been read again; it is never reported done.
 //
 // Page properties written: "engineImage" (url), "storedDtcCount", "pendingDtcCount" (int, UNKNOWN_COUNT while
-// not known), "busy" (bool), "connectionStatus" (int, 0 or 2). Page signals: showStoredCodes(),
+// not known), "busy" (bool), "connectionStatus" (the lamp). Page signals: showStoredCodes(),
 // showPendingCodes(), clearMil().
 //
 // Owned by the GUI thread, where the data model's and the manager's signals arrive. The navigation model, the
 // manager and the data model are not owned; the query is a QObject child.
-class DtcViewModel : public QObject, public IViewModel
+class DtcViewModel : public PageViewModel
 {
     Q_OBJECT
 
@@ -51,14 +51,7 @@ public:
     DtcViewModel(NavigationModel *navigation, ConnectionManager *connectionManager, Obd::DtcDataModel *dataModel,
                  QObject *parent = nullptr);
 
-    // The page publishes no list.
-    void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
-
 private slots:
-    void onConnected();
-    void onDisconnected();
-    void onViewDestroyed(QObject *page);
     void onShowStoredCodes();
     void onShowPendingCodes();
     void onShowMilConfirmation();
@@ -69,6 +62,10 @@ private slots:
     void onMilUpdated(bool success);
 
 private:
+    void attachPage(QObject *page) override;
+    void onConnected() override;
+    void onDisconnected() override;
+
     // One list of the refresh, as the page shows it.
     struct Count
     {
@@ -86,12 +83,9 @@ private:
     // Shows both counts as the data model holds them now, without a connection to read them over.
     void showDisconnectedCounts();
     void showLamp();
-    void setPageProperty(const char *name, const QVariant &value);
 
-    QObject *m_view = nullptr;
     Obd::DtcDataModel *m_dataModel;
     NavigationModel *m_navigationModel;
-    ConnectionManager *m_connectionManager;
     Obd::VelQuery *m_query;
     // Answers still expected from the latest refresh; below zero when an earlier refresh answers late.
     int m_outstanding = 0;

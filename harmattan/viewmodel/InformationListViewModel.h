@@ -1,11 +1,9 @@
 #pragma once
 
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 #include <QString>
-
-class QVariant;
 
 namespace Obd {
 class InfoListViewDataModel;
@@ -23,45 +21,38 @@ class ConnectionManager;
 // ECU records. A page attached before that shows no rows and fills in when connected() arrives; a
 // disconnection empties the list.
 //
-// Page properties written: "connectionStatus" (2 connected, 0 not), "listModelCount" (the rows shown).
+// Page properties written: "connectionStatus" (the lamp), "listModelCount" (the rows shown).
 //
 // Owned by the GUI thread, where the manager's signals arrive; every member runs there. The connection manager
 // is not owned; the list model is a QObject child.
-class InformationListViewModel : public QObject, public IViewModel
+class InformationListViewModel : public PageViewModel
 {
     Q_OBJECT
 
 public:
-    enum ConnectionStatus { CS_NOT_CONNECTED = 0, CS_CONNECTED = 2 };
-
     // Publishes the rows under the context property name given at construction.
     void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
 
     Obd::InfoListViewDataModel *listModel() const { return m_listModel; }
 
 protected:
     InformationListViewModel(const QString &contextName, ConnectionManager *connectionManager, QObject *parent);
 
-    ConnectionManager *connectionManager() const { return m_connectionManager; }
     // Appends the page's rows. Called only while the connection is up and the proxy open, on an empty list.
     virtual void appendRows(Obd::InfoListViewDataModel &rows) = 0;
 
 private slots:
-    void onConnected();
-    void onDisconnected();
     // Builds the rows afresh from what the connection holds now and tells the page their number.
     void updateView();
-    void onViewDestroyed(QObject *page);
 
 private:
-    void setPageProperty(const char *name, const QVariant &value);
+    void attachPage(QObject *page) override;
+    void detachPage() override;
+    void onConnected() override;
+    void onDisconnected() override;
 
     QString m_contextName;
-    // The attached page, forgotten on its own destroyed().
-    QObject *m_view = nullptr;
     Obd::InfoListViewDataModel *m_listModel;
-    ConnectionManager *m_connectionManager;
 };
 
 } // namespace Harmattan

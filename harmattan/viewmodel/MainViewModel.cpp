@@ -40,9 +40,8 @@ const char CLOSE_CONNECTION[] = "Close connection";
 
 MainViewModel::MainViewModel(NavigationModel *navigation, ConnectionManager *connectionManager,
                              Obd::SettingsModel *settings, QObject *parent)
-    : QObject(parent)
+    : PageViewModel(connectionManager, SP_CONNECTION_STATUS, parent)
     , m_navigationModel(navigation)
-    , m_connectionManager(connectionManager)
     , m_settings(settings)
     , m_dataModel(new MainViewDataModel(this))
 {
@@ -50,9 +49,7 @@ MainViewModel::MainViewModel(NavigationModel *navigation, ConnectionManager *con
         m_dataModel->addRow(QString::fromLatin1(section.title), QString::fromLatin1(section.subtitle),
                             QString::fromLatin1(section.image));
     }
-    connect(m_connectionManager, &ConnectionManager::connected, this, &MainViewModel::onConnected);
-    connect(m_connectionManager, &ConnectionManager::failed, this, &MainViewModel::onFailed);
-    connect(m_connectionManager, &ConnectionManager::disconnected, this, &MainViewModel::onDisconnected);
+    connect(connectionManager, &ConnectionManager::failed, this, &MainViewModel::onFailed);
 }
 
 void MainViewModel::init(QQmlContext *context)
@@ -60,27 +57,24 @@ void MainViewModel::init(QQmlContext *context)
     context->setContextProperty(QStringLiteral("mainViewDataModel"), m_dataModel);
 }
 
-void MainViewModel::setView(QObject *page)
+void MainViewModel::attachPage(QObject *page)
 {
-    m_view = page;
-    if (m_view == nullptr)
-        return;
     setPageProperty("buttonText", QString::fromLatin1(OPEN_CONNECTION));
-    connect(m_view, SIGNAL(connectionButtonClicked()), this, SLOT(onConnectionButtonClicked()));
-    connect(m_view, SIGNAL(settingsButtonClicked()), this, SLOT(onShowSettingsPage()));
-    connect(m_view, SIGNAL(aboutButtonClicked()), this, SLOT(onAboutButtonClicked()));
-    connect(m_view, SIGNAL(clicked(int)), this, SLOT(onSelected(int)));
+    connect(page, SIGNAL(connectionButtonClicked()), this, SLOT(onConnectionButtonClicked()));
+    connect(page, SIGNAL(settingsButtonClicked()), this, SLOT(onShowSettingsPage()));
+    connect(page, SIGNAL(aboutButtonClicked()), this, SLOT(onAboutButtonClicked()));
+    connect(page, SIGNAL(clicked(int)), this, SLOT(onSelected(int)));
 }
 
 void MainViewModel::onConnectionButtonClicked()
 {
-    if (m_connectionManager->isConnected()) {
-        m_connectionManager->closeConnection();
+    if (connectionManager()->isConnected()) {
+        connectionManager()->closeConnection();
         return;
     }
-    if (m_connectionManager->openConnection()) {
+    if (connectionManager()->openConnection()) {
         setPageProperty("buttonStatus", false);
-        setPageProperty("connectionStatus", CS_CONNECTING);
+        setConnectionStatus(CS_CONNECTING);
         return;
     }
     QString text = QString::fromLatin1(CHECK_SETTINGS);
@@ -115,7 +109,6 @@ void MainViewModel::onSelected(int index)
 void MainViewModel::onConnected()
 {
     OBD_TRACE(Obd::LL_DEBUG) << "onConnected";
-    setPageProperty("connectionStatus", CS_CONNECTED);
     setPageProperty("buttonText", QString::fromLatin1(CLOSE_CONNECTION));
     setPageProperty("buttonStatus", true);
 }
@@ -133,15 +126,8 @@ void MainViewModel::onFailed(const QString &reason)
 void MainViewModel::onDisconnected()
 {
     OBD_TRACE(Obd::LL_DEBUG) << "onDisconnected";
-    setPageProperty("connectionStatus", CS_NOT_CONNECTED);
     setPageProperty("buttonText", QString::fromLatin1(OPEN_CONNECTION));
     setPageProperty("buttonStatus", true);
-}
-
-void MainViewModel::setPageProperty(const char *name, const QVariant &value)
-{
-    if (m_view != nullptr)
-        m_view->setProperty(name, value);
 }
 
 } // namespace Harmattan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 #include <QString>
@@ -17,23 +17,20 @@ class NavigationModel;
 
 // Drives the main page (MainView.qml): the four section rows, the connection lamp and the connection command
 // of the page menu, Settings and About. The connection command opens or closes the connection through the
-// connection manager; its results show in the lamp ("connectionStatus": 0 not connected, 1 attempt running,
-// 2 connected), in the command's text and enabled flag ("buttonText", "buttonStatus") and, for a failed
+// connection manager; its results show in the lamp ("connectionStatus", blinking from the start of an attempt
+// until its end), in the command's text and enabled flag ("buttonText", "buttonStatus") and, for a failed
 // attempt, in a banner with the reason. Settings that cannot open a connection give the banner CHECK_SETTINGS,
 // followed by the field and the reason when a typed field is at fault, and the Settings page opens.
 //
-// The main page is declared in the shell and lives as long as the process, so it is attached once and never
-// forgotten.
+// The main page is declared in the shell and outlives the view model, so it is attached once.
 //
 // Owned by the GUI thread, where the manager's signals arrive. The navigation model, the connection manager and
 // the settings model are not owned; the list model is a QObject child.
-class MainViewModel : public QObject, public IViewModel
+class MainViewModel : public PageViewModel
 {
     Q_OBJECT
 
 public:
-    enum ConnectionStatus { CS_NOT_CONNECTED = 0, CS_CONNECTING = 1, CS_CONNECTED = 2 };
-
     static constexpr const char *CHECK_SETTINGS = "Check connection settings!";
     static constexpr int FAILURE_TIMEOUT_MS = 5000;
 
@@ -42,7 +39,6 @@ public:
 
     // Publishes the rows as "mainViewDataModel".
     void init(QQmlContext *context) override;
-    void setView(QObject *page) override;
 
     MainViewDataModel *dataModel() const { return m_dataModel; }
 
@@ -51,16 +47,14 @@ private slots:
     void onShowSettingsPage();
     void onAboutButtonClicked();
     void onSelected(int index);
-    void onConnected();
     void onFailed(const QString &reason);
-    void onDisconnected();
 
 private:
-    void setPageProperty(const char *name, const QVariant &value);
+    void attachPage(QObject *page) override;
+    void onConnected() override;
+    void onDisconnected() override;
 
-    QObject *m_view = nullptr;
     NavigationModel *m_navigationModel;
-    ConnectionManager *m_connectionManager;
     Obd::SettingsModel *m_settings;
     MainViewDataModel *m_dataModel;
 };

@@ -27,7 +27,7 @@ QString errorOf(const QString &text, const char *defaultText, Obd::ConnectionSet
 
 SettingsViewModel::SettingsViewModel(Obd::SettingsModel *settingsModel, NavigationModel *navigationModel,
                                      QObject *parent)
-    : QObject(parent)
+    : PageViewModel(parent)
     , m_navigationModel(navigationModel)
     , m_settingsModel(settingsModel)
 {
@@ -42,14 +42,8 @@ SettingsViewModel::SettingsViewModel(Obd::SettingsModel *settingsModel, Navigati
     connect(m_settingsModel, &Obd::SettingsModel::storeStatusChanged, this, &SettingsViewModel::onStoreStatusChanged);
 }
 
-void SettingsViewModel::init(QQmlContext *) { }
-
-void SettingsViewModel::setView(QObject *page)
+void SettingsViewModel::attachPage(QObject *page)
 {
-    if (m_view != nullptr)
-        m_view->disconnect(this);
-    m_view = page;
-
     onConnectionMethodChanged();
     setPageProperty("bluetoothDevice", DeviceText::forDisplay(m_settingsModel->bluetoothDeviceName()));
     setPageProperty("bluetoothAddress", m_settingsModel->bluetoothDeviceAddress());
@@ -64,17 +58,10 @@ void SettingsViewModel::setView(QObject *page)
     onStoreStatusChanged();
 
     // Connected only now: the text fields' change signals that the pushes above fired reached nobody.
-    connect(page, &QObject::destroyed, this, &SettingsViewModel::onViewDestroyed);
     connect(page, SIGNAL(searchBluetoothDevices()), this, SLOT(onShowBluetoothSearch()));
     connect(page, SIGNAL(connectionMethodChanged(QString)), this, SLOT(onViewConnectionMethodChanged(QString)));
     connect(page, SIGNAL(ipAddressEdited(QString)), this, SLOT(onViewIpAddressChanged(QString)));
     connect(page, SIGNAL(ipPortEdited(QString)), this, SLOT(onViewIpPortChanged(QString)));
-}
-
-void SettingsViewModel::onViewDestroyed(QObject *page)
-{
-    if (page == m_view)
-        m_view = nullptr;
 }
 
 void SettingsViewModel::onShowBluetoothSearch()
@@ -139,12 +126,6 @@ void SettingsViewModel::onIpPortChanged()
 void SettingsViewModel::onStoreStatusChanged()
 {
     setPageProperty("storeError", m_settingsModel->storeFailed() ? QString::fromLatin1(STORE_FAILED) : QString());
-}
-
-void SettingsViewModel::setPageProperty(const char *name, const QString &value)
-{
-    if (m_view != nullptr)
-        m_view->setProperty(name, value);
 }
 
 } // namespace Harmattan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harmattan/IViewModel.h"
+#include "harmattan/viewmodel/PageViewModel.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +23,7 @@ class NavigationModel;
 // yet") shows no error until it is edited. "storeError" says when the settings store could not be written.
 //
 // Owned by the GUI thread, like the page and the models it uses (neither model is owned).
-class SettingsViewModel : public QObject, public IViewModel
+class SettingsViewModel : public PageViewModel
 {
     Q_OBJECT
 
@@ -32,13 +32,7 @@ public:
 
     SettingsViewModel(Obd::SettingsModel *settingsModel, NavigationModel *navigationModel, QObject *parent = nullptr);
 
-    // The page uses no context property.
-    void init(QQmlContext *context) override;
-    // Shows the current settings on the page, then listens to its edits, so attaching writes nothing.
-    void setView(QObject *page) override;
-
 private slots:
-    void onViewDestroyed(QObject *page);
     void onShowBluetoothSearch();
 
     void onViewConnectionMethodChanged(const QString &method);
@@ -53,10 +47,9 @@ private slots:
     void onStoreStatusChanged();
 
 private:
-    void setPageProperty(const char *name, const QString &value);
+    // Shows the current settings on the page, then listens to its edits, so attaching writes nothing.
+    void attachPage(QObject *page) override;
 
-    // The attached page, forgotten on its own destroyed().
-    QObject *m_view = nullptr;
     NavigationModel *m_navigationModel;
     Obd::SettingsModel *m_settingsModel;
 };

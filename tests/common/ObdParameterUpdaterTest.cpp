@@ -313,8 +313,8 @@ void ObdParameterUpdaterTest::requestsOfTwoOwnersRunOneAfterTheOther()
     };
 
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(QMetaObject::invokeMethod(a.get(), "update"));
-        QVERIFY(QMetaObject::invokeMethod(b.get(), "update"));
+        QVERIFY(QMetaObject::invokeMethod(a.get(), &ObdParameterUpdater::update, Qt::QueuedConnection));
+        QVERIFY(QMetaObject::invokeMethod(b.get(), &ObdParameterUpdater::update, Qt::QueuedConnection));
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(emitted().size(), 6, 10000);
@@ -346,11 +346,11 @@ void ObdParameterUpdaterTest::deleterDeletesOnTheWorkerThreadAfterTheRunningRequ
             Qt::DirectConnection);
 
     m_scantool->hold();
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &ObdParameterUpdater::update, Qt::QueuedConnection));
     QVERIFY(m_scantool->waitForRequests(1));
     // Two more requests wait in the queue behind the one the adapter holds.
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &ObdParameterUpdater::update, Qt::QueuedConnection));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &ObdParameterUpdater::update, Qt::QueuedConnection));
     // The adapter answers a little later; the deleter must wait for that answer.
     std::thread adapter([this] {
         QThread::msleep(100);

@@ -34,14 +34,13 @@ class CountingScantool : public StubScantool
 public:
     CountingScantool() { headers = false; }
 
-    bool transact(const std::vector<unsigned char> &, std::vector<unsigned char> &response, int) override
+    bool answer(const std::vector<unsigned char> &, std::vector<unsigned char> &response, int) override
     {
         char text[16];
         std::snprintf(text, sizeof text, "410C%04X", ++m_requests * 1000u * 4u);
         response.assign(text, text + 8);
         return true;
     }
-    using StubScantool::transact;
 
 private:
     std::atomic<unsigned> m_requests { 0 };

@@ -35,6 +35,11 @@ int main(int argc, char **argv)
         // The shell is a portrait window of the phone's shape and turns itself for a landscape page, so the
         // window is shown as it is rather than full screen.
         view->reportContentOrientationChange(Qt::PortraitOrientation);
+        // Test hook: with VELOMIR_QUIT_AFTER_FIRST_FRAME=1 the window closes once the main page has been drawn, so
+        // the install test sees the installed program through its whole start-up and shutdown.
+        if (qEnvironmentVariableIntValue("VELOMIR_QUIT_AFTER_FIRST_FRAME") == 1)
+            QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), &QWindow::close,
+                             Qt::QueuedConnection);
         view->show();
         result = QGuiApplication::exec();
     }

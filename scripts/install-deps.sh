@@ -27,6 +27,7 @@ packages=(
     qml6-module-qtquick-window
     qml6-module-qttest
     fonts-dejavu-core
+    desktop-file-utils
     libgtest-dev
     libgmock-dev
     libbenchmark-dev

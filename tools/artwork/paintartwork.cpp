@@ -119,6 +119,16 @@ void paintLogo(QPainter &painter)
     paintEngine(painter, QRectF(4, 4, 193, 121), Qt::white, orange);
 }
 
+// 128 x 128, the application's icon in desktop menus: the logo on a dark rounded tile, which stands out on light
+// and dark panels alike.
+void paintApplicationIcon(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x20, 0x20, 0x20));
+    painter.drawRoundedRect(QRectF(4, 4, 120, 120), 24, 24);
+    paintEngine(painter, QRectF(14, 14, 100, 100), Qt::white, orange);
+}
+
 // 200 x 200: a magnifying glass.
 void paintSearch(QPainter &painter)
 {
@@ -223,6 +233,7 @@ const Artwork artwork[] = {
     { "monitoring.png", { 128, 128 }, paintMonitoring },   // Dashboard
     { "information.png", { 200, 200 }, paintInformation }, // Information
     { "plainlogo.png", { 201, 129 }, paintLogo },          // About page
+    { "velomir.png", { 128, 128 }, paintApplicationIcon }, // installed for the desktop entry, not compiled in
 };
 
 } // namespace

@@ -38,6 +38,13 @@ QList<float> numbers(const MeasurableParameter &parameter, const Ecu &ecu, UnitS
     return QList<float>(values.begin(), values.end());
 }
 
+std::unique_ptr<PowertrainParameter> checked(std::unique_ptr<PowertrainParameter> parameter)
+{
+    if (!parameter)
+        qFatal("Sensor: assertion \"parameter != 0\" failed");
+    return parameter;
+}
+
 } // namespace
 
 std::unique_ptr<Sensor> Sensor::create(const Ecu &ecu, unsigned char pid, unsigned char mode)
@@ -51,24 +58,24 @@ std::unique_ptr<Sensor> Sensor::create(const Ecu &ecu, unsigned char pid, unsign
 Sensor::Sensor(const Ecu &ecu, std::unique_ptr<PowertrainParameter> parameter)
     : QObject(nullptr)
     , m_ecu(ecu)
-    , m_parameter(std::move(parameter))
+    , m_parameter(checked(std::move(parameter)))
+    , m_tracker(*m_parameter)
+    , m_updater(new ObdParameterUpdater(&m_tracker))
     , m_timer(new QTimer(this))
 {
-    if (!m_parameter)
-        qFatal("Sensor: assertion \"parameter != 0\" failed");
-    m_updater.reset(new ObdParameterUpdater(m_parameter.get()));
     m_updater->moveToThread(WorkerThread::instance());
 
-    // The copy runs on the worker thread and touches nothing of the sensor: its own ECU copy and the
-    // parameter, which lives until the updater is gone.
+    // The copy runs on the worker thread and touches nothing of the sensor but its own ECU copy, the parameter
+    // and the tracker, which live until the updater is gone.
     const PowertrainParameter *read = m_parameter.get();
     const auto *measurable = dynamic_cast<const MeasurableParameter *>(read);
+    const AnswerTracker *tracker = &m_tracker;
     ResultHandOff::connect(
             m_updater.get(), this,
-            [ecu = m_ecu, read, measurable](bool success) {
+            [ecu = m_ecu, read, measurable, tracker](bool success) {
                 Reading reading;
                 reading.success = success;
-                if (success) {
+                if (success && tracker->answered(ecu.id())) {
                     reading.metricTexts = texts(*read, ecu, US_METRIC);
                     reading.imperialTexts = texts(*read, ecu, US_IMPERIAL);
                     if (measurable) {

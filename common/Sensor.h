@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AnswerTracker.h"
 #include "common/ObdParameterUpdater.h"
 #include "common/SensorValue.h"
 #include "libobd/Ecu.h"
@@ -31,7 +32,8 @@ class IObdProxy;
 //
 // A sensor keeps at most one request on the worker thread: a tick that finds the previous request unanswered is
 // skipped with the DEBUG record "already queued " and the sensor's id. After every answer, failed ones
-// included, it emits changed(), changed(id) and changed(ecuId, pid); a failed request changes no text.
+// included, it emits changed(), changed(id) and changed(ecuId, pid). A failed request, and one that the ECU
+// did not answer itself (silent or refusing while another ECU answered), changes no text and adds no number.
 //
 // Titles: the parameter's display name ("Engine RPM"); for a parameter of several values the name, ": " and the
 // value names separated by ", ".
@@ -120,7 +122,9 @@ private:
     std::vector<std::unique_ptr<SensorValue>> m_values;
     UnitSystem m_unitSystem = US_METRIC;
     std::unique_ptr<PowertrainParameter> m_parameter;
-    // After the parameter, so that it goes first.
+    // What the updater executes: the parameter, noting whether the ECU answered each request.
+    AnswerTracker m_tracker;
+    // After both, so that it goes first.
     ObdParameterUpdater::Pointer m_updater;
     QTimer *m_timer;
     int m_id = 0;

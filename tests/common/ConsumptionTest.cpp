@@ -53,8 +53,7 @@ void run(Consumption &consumption, qint64 &clock, const Steps &steps, unsigned e
         clock = step.atMs;
         switch (step.kind) {
         case Step::SPEED:
-            consumption.speed().parseResponse(protocol, ecuId,
-                                              { 0x41, 0x0D, static_cast<unsigned char>(step.value) });
+            consumption.speed().parseResponse(protocol, ecuId, { 0x41, 0x0D, static_cast<unsigned char>(step.value) });
             consumption.onSpeedUpdated();
             break;
         case Step::AIR_FLOW: {
@@ -108,8 +107,8 @@ void ConsumptionTest::estimate_data()
             << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(750, 20) } << QVariant(100.0f) << 6.6131983;
     QTest::newRow("accelerating: the speed extrapolated to the air flow")
             << Steps { speedAt(0, 60), speedAt(500, 66), airFlowAt(750, 10) } << QVariant(69.0f) << 4.7921726;
-    QTest::newRow("decelerating")
-            << Steps { speedAt(0, 80), speedAt(500, 70), airFlowAt(750, 15) } << QVariant(65.0f) << 7.6306134;
+    QTest::newRow("decelerating") << Steps { speedAt(0, 80), speedAt(500, 70), airFlowAt(750, 15) } << QVariant(65.0f)
+                                  << 7.6306134;
     QTest::newRow("one speed sample: the latest speed")
             << Steps { speedAt(0, 50), airFlowAt(400, 5) } << QVariant(50.0f) << 3.3065991;
     QTest::newRow("two speed samples in one millisecond: the latest speed")
@@ -117,11 +116,11 @@ void ConsumptionTest::estimate_data()
     QTest::newRow("a time step below zero: the latest speed")
             << Steps { speedAt(500, 40), speedAt(100, 44), airFlowAt(300, 8) } << QVariant(44.0f) << 6.0119984;
     QTest::newRow("each air flow recalculates")
-            << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20), airFlowAt(700, 10) }
-            << QVariant(100.0f) << 3.3065991;
+            << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20), airFlowAt(700, 10) } << QVariant(100.0f)
+            << 3.3065991;
     QTest::newRow("a speed alone calculates nothing")
-            << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20), speedAt(800, 50) }
-            << QVariant(100.0f) << 6.6131983;
+            << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20), speedAt(800, 50) } << QVariant(100.0f)
+            << 6.6131983;
     QTest::newRow("start recalculates what is held")
             << Steps { speedAt(0, 60), speedAt(500, 66), airFlowAt(750, 10), startAt(5000) } << QVariant(69.0f)
             << 4.7921726;
@@ -132,14 +131,12 @@ void ConsumptionTest::estimate_data()
     QTest::newRow("speeds without an air flow")
             << Steps { speedAt(0, 50), speedAt(500, 60), startAt(600) } << QVariant() << 0.0;
     QTest::newRow("engine off: no air flow") << Steps { speedAt(0, 50), airFlowAt(100, 0) } << QVariant(50.0f) << 0.0;
-    QTest::newRow("standing") << Steps { speedAt(0, 0), speedAt(500, 0), airFlowAt(600, 5) } << QVariant(0.0f)
-                              << 0.0;
+    QTest::newRow("standing") << Steps { speedAt(0, 0), speedAt(500, 0), airFlowAt(600, 5) } << QVariant(0.0f) << 0.0;
     QTest::newRow("extrapolated below zero")
             << Steps { speedAt(0, 20), speedAt(500, 5), airFlowAt(1000, 5) } << QVariant(-10.0f) << 0.0;
-    QTest::newRow("a figure, then standing")
-            << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20), speedAt(700, 0), speedAt(800, 0),
-                       airFlowAt(900, 3) }
-            << QVariant(0.0f) << 0.0;
+    QTest::newRow("a figure, then standing") << Steps { speedAt(0, 100), speedAt(500, 100), airFlowAt(600, 20),
+                                                        speedAt(700, 0), speedAt(800, 0),   airFlowAt(900, 3) }
+                                             << QVariant(0.0f) << 0.0;
 }
 
 void ConsumptionTest::estimate()
@@ -148,7 +145,8 @@ void ConsumptionTest::estimate()
     QFETCH(QVariant, speed);
     QFETCH(double, litres);
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()), [&clock] { return clock; });
+    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
+                            [&clock] { return clock; });
 
     run(consumption, clock, steps);
 
@@ -180,7 +178,8 @@ void ConsumptionTest::readsTheEcuItIsGiven()
     QFETCH(unsigned, answering);
     QFETCH(double, litres);
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(given, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()), [&clock] { return clock; });
+    Consumption consumption(Obd::Ecu(given, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
+                            [&clock] { return clock; });
 
     run(consumption, clock, { speedAt(0, 100), speedAt(500, 100), airFlowAt(750, 20) }, answering);
 
@@ -190,7 +189,8 @@ void ConsumptionTest::readsTheEcuItIsGiven()
 void ConsumptionTest::calculationIsLogged()
 {
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()), [&clock] { return clock; });
+    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
+                            [&clock] { return clock; });
     QTest::ignoreMessage(QtDebugMsg, "estimated speed:  69 ( 60 ,  66 )");
     QTest::ignoreMessage(QtDebugMsg, "comsuption:  49.0383  MPG");
     QTest::ignoreMessage(QtDebugMsg, "comsumption:  4.79217 l/100km");

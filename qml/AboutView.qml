@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // The About page: the logo, the program's name and version, its maker's rights line and contact links, the
 // warranty disclaimer, and the credits of the library and the artwork. The three texts that hold a link are rich

@@ -353,7 +353,8 @@ void SensorTest::failedRequestChangesNothingButSignals()
 
 void SensorTest::tickWhileAnsweringIsSkipped()
 {
-    Car car({ speed(50).delay(1500), speed(60).times(0) });
+    // The first answer takes most of the request's time-out of 1200 ms.
+    Car car({ speed(50).delay(900), speed(60).times(0) });
     QVERIFY(car.opened);
     std::unique_ptr<NumericSensor> sensor = NumericSensor::create(car.ecu, 0x0D, 1);
     sensor->setProxy(&car.proxy);

@@ -37,11 +37,8 @@ NumericSensor::~NumericSensor() = default;
 
 QList<SensorValue *> NumericSensor::values() const
 {
-    QList<SensorValue *> out;
-    out.reserve(static_cast<qsizetype>(m_numericValues.size()));
-    for (const std::unique_ptr<NumericSensorValue> &value : m_numericValues)
-        out.append(value.get());
-    return out;
+    const QList<NumericSensorValue *> numeric = numericSensorValues();
+    return QList<SensorValue *>(numeric.begin(), numeric.end());
 }
 
 QList<NumericSensorValue *> NumericSensor::numericSensorValues() const

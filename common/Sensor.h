@@ -40,9 +40,9 @@ class IObdProxy;
 //
 // Threads: the sensor, its timer and its value objects belong to the thread that built it; the updater lives
 // on the worker thread. Each answer is read out of the parameter there, inside the request, and handed to the
-// sensor's thread by value (ResultHandOff), so the sensor never reads its parameter. Destroying the sensor drops
-// a request still queued, waits for one that runs and deletes the updater on the worker thread before the
-// parameter goes.
+// sensor's thread by value (ResultHandOff), so the sensor never reads its parameter's results. Destroying the
+// sensor drops a request still queued, waits for one that runs and deletes the updater on the worker thread before
+// the parameter goes; an owner therefore destroys its sensors before WorkerThread::shutdown(), or after it.
 class Sensor : public QObject
 {
     Q_OBJECT

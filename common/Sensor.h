@@ -42,7 +42,7 @@ class IObdProxy;
 // on the worker thread. Each answer is read out of the parameter there, inside the request, and handed to the
 // sensor's thread by value (ResultHandOff), so the sensor never reads its parameter's results. Destroying the
 // sensor drops a request still queued, waits for one that runs and deletes the updater on the worker thread before
-// the parameter goes; an owner therefore destroys its sensors before WorkerThread::shutdown(), or after it.
+// the parameter goes (not while WorkerThread::shutdown() runs, which would never take the deletion).
 class Sensor : public QObject
 {
     Q_OBJECT

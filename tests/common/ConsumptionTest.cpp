@@ -43,6 +43,11 @@ Step startAt(qint64 atMs)
     return { Step::START, atMs, 0 };
 }
 
+Obd::Ecu canEcu(unsigned id)
+{
+    return Obd::Ecu(id, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string());
+}
+
 // The answers as the transporter hands them to the two parameters, for the ECU of that id:
 //     41 0D A      vehicle speed A km/h
 //     41 10 A B    air flow (A x 256 + B) / 100 g/s
@@ -145,8 +150,7 @@ void ConsumptionTest::estimate()
     QFETCH(QVariant, speed);
     QFETCH(double, litres);
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
-                            [&clock] { return clock; });
+    Consumption consumption(canEcu(ECU_ID), [&clock] { return clock; });
 
     run(consumption, clock, steps);
 
@@ -178,8 +182,7 @@ void ConsumptionTest::readsTheEcuItIsGiven()
     QFETCH(unsigned, answering);
     QFETCH(double, litres);
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(given, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
-                            [&clock] { return clock; });
+    Consumption consumption(canEcu(given), [&clock] { return clock; });
 
     run(consumption, clock, { speedAt(0, 100), speedAt(500, 100), airFlowAt(750, 20) }, answering);
 
@@ -189,8 +192,7 @@ void ConsumptionTest::readsTheEcuItIsGiven()
 void ConsumptionTest::calculationIsLogged()
 {
     qint64 clock = 0;
-    Consumption consumption(Obd::Ecu(ECU_ID, Obd::PROTOCOL_ISO_15765_4_11BIT, std::string()),
-                            [&clock] { return clock; });
+    Consumption consumption(canEcu(ECU_ID), [&clock] { return clock; });
     QTest::ignoreMessage(QtDebugMsg, "estimated speed:  69 ( 60 ,  66 )");
     QTest::ignoreMessage(QtDebugMsg, "comsuption:  49.0383  MPG");
     QTest::ignoreMessage(QtDebugMsg, "comsumption:  4.79217 l/100km");

@@ -64,12 +64,13 @@ public:
     void setSettingsViewModel(IViewModel *viewModel) { setViewModel(VIEW_SETTINGS, viewModel); }
     void setBluetoothSearchViewModel(IViewModel *viewModel) { setViewModel(VIEW_BLUETOOTH_SEARCH, viewModel); }
     void setDashboardViewModel(IViewModel *viewModel) { setViewModel(VIEW_DASHBOARD, viewModel); }
+    void setAboutViewModel(IViewModel *viewModel) { setViewModel(VIEW_ABOUT, viewModel); }
 
 public slots:
-    // Pushes the view's page and attaches it to the view's view model, if the view has one (the About page has
-    // none). A page that fails to load, a missing root or one without "loadView" gives the ERROR record
-    // "Failed to create a view: " and the view number, and no view model is called; a number outside the table
-    // gives an ERROR record and loads nothing.
+    // Pushes the view's page and attaches it to the view model registered for the view, if any. A page that
+    // fails to load, a missing root or one without "loadView" gives the ERROR record "Failed to create a view: "
+    // and the view number, and no view model is called; a number outside the table gives an ERROR record and
+    // loads nothing.
     void activateView(Harmattan::NavigationModel::View view);
 
 private:

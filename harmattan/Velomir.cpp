@@ -7,6 +7,7 @@
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/VelQuery.h"
+#include "harmattan/viewmodel/AboutViewModel.h"
 #include "harmattan/viewmodel/BluetoothSearchViewModel.h"
 #include "harmattan/viewmodel/DashboardViewModel.h"
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
@@ -120,6 +121,10 @@ Velomir::Velomir(QObject *rootObject, QQmlContext *rootContext, const BluetoothF
                                            : new BluetoothSearchViewModel(m_settingsModel, this);
     m_bluetoothSearchViewModel->init(rootContext);
     m_navigationModel->setBluetoothSearchViewModel(m_bluetoothSearchViewModel);
+
+    m_aboutViewModel = new AboutViewModel(this);
+    m_aboutViewModel->init(rootContext);
+    m_navigationModel->setAboutViewModel(m_aboutViewModel);
 
     auto *dashboardViewModel = new DashboardViewModel(m_connectionManager, this);
     dashboardViewModel->init(rootContext);

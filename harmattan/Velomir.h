@@ -14,6 +14,7 @@ class SettingsModel;
 
 namespace Harmattan {
 
+class AboutViewModel;
 class BluetoothSearchViewModel;
 class ConnectionManager;
 class DtcBrowseViewModel;
@@ -77,6 +78,7 @@ private:
     EcuInformationViewModel *m_ecuInformationViewModel;
     SettingsViewModel *m_settingsViewModel;
     BluetoothSearchViewModel *m_bluetoothSearchViewModel;
+    AboutViewModel *m_aboutViewModel;
     Obd::SettingsModel *m_settingsModel;
     // In creation order.
     QList<QObject *> m_updaterOwners;

@@ -1,3 +1,4 @@
+#include "harmattan/ConsumptionGauge.h"
 #include "harmattan/Launcher.h"
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NumericGauge.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     Obd::NumericGauge::registerQmlType();
     Harmattan::MeterGauge::registerQmlType();
+    Obd::ConsumptionGauge::registerQmlType();
 
     std::unique_ptr<QQuickView> view(Harmattan::Launcher::view());
     Harmattan::QuickPlatform::install(view->engine());

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 namespace Obd {
 class IConnection;
@@ -84,7 +85,7 @@ public:
     // The bus the settings ask for, not yet opened: TCP to the address and port, or RFCOMM channel 1 to the
     // Bluetooth address. Null for any other connection method. resolved, when given, tells whether the TCP
     // host was found; the bus of one that was not fails to open.
-    static Obd::IMessageBus *createBus(const Obd::ConnectionSettings &settings, bool *resolved = nullptr);
+    static std::unique_ptr<Obd::IMessageBus> createBus(const Obd::ConnectionSettings &settings, bool *resolved = nullptr);
 
     // Stops an attempt that still runs (its link is closed under it and its task waited for) and closes an
     // open connection. The destructor does the same; the main controller calls it first at shutdown, while
@@ -137,9 +138,11 @@ private:
     // proxy must be closed.
     void releaseConnection();
 
-    Obd::IConnection *m_connection = nullptr;
-    Obd::IScantool *m_scantool = nullptr;
-    Obd::IObdProxy *m_proxy;
+    // Declared in this order so that, should the members ever be destroyed with all three still set, the proxy
+    // goes first (closing itself), then the driver, then the connection the driver talks through.
+    std::unique_ptr<Obd::IConnection> m_connection;
+    std::unique_ptr<Obd::IScantool> m_scantool;
+    std::unique_ptr<Obd::IObdProxy> m_proxy;
     std::atomic<bool> m_connected { false };
     Obd::SettingsModel *m_settings;
     IBluetoothDiscovery *m_bluetooth;

@@ -67,8 +67,7 @@ void ConnectionManager::shutdown()
     releaseConnection();
 }
 
-std::unique_ptr<Obd::IMessageBus> ConnectionManager::createBus(const Obd::ConnectionSettings &settings,
-                                                             bool *resolved)
+std::unique_ptr<Obd::IMessageBus> ConnectionManager::createBus(const Obd::ConnectionSettings &settings, bool *resolved)
 {
     if (resolved != nullptr)
         *resolved = true;

@@ -85,7 +85,8 @@ public:
     // The bus the settings ask for, not yet opened: TCP to the address and port, or RFCOMM channel 1 to the
     // Bluetooth address. Null for any other connection method. resolved, when given, tells whether the TCP
     // host was found; the bus of one that was not fails to open.
-    static std::unique_ptr<Obd::IMessageBus> createBus(const Obd::ConnectionSettings &settings, bool *resolved = nullptr);
+    static std::unique_ptr<Obd::IMessageBus> createBus(const Obd::ConnectionSettings &settings,
+                                                       bool *resolved = nullptr);
 
     // Stops an attempt that still runs (its link is closed under it and its task waited for) and closes an
     // open connection. The destructor does the same; the main controller calls it first at shutdown, while

@@ -139,8 +139,9 @@ private:
     // proxy must be closed.
     void releaseConnection();
 
-    // Declared in this order so that, should the members ever be destroyed with all three still set, the proxy
-    // goes first (closing itself), then the driver, then the connection the driver talks through.
+    // shutdown() in the destructor closes the proxy and releases the driver, then the connection. Declared in
+    // this order, the members would go the same way: the proxy before the driver it borrows, the driver before
+    // the connection it talks through.
     std::unique_ptr<Obd::IConnection> m_connection;
     std::unique_ptr<Obd::IScantool> m_scantool;
     std::unique_ptr<Obd::IObdProxy> m_proxy;

@@ -12,7 +12,9 @@ build_dir="${BUILD_DIR:-$root/build}"
 jobs="${TIDY_JOBS:-6}"
 
 pattern="^$(printf '%s' "$root" | sed 's/[][\.*^$+?(){}|]/\\&/g')/(libobd|hal|common|harmattan|tools)/"
-# run-clang-tidy colours its findings whatever the output; the log keeps plain text.
-run-clang-tidy -quiet -j "$jobs" -p "$build_dir" "$pattern" 2>&1 | sed 's/\x1b\[[0-9;]*m//g'
+# run-clang-tidy colours its findings whatever the output, and clang counts the warnings it suppressed in Qt's and
+# the system's headers ("N warnings generated."): the log keeps plain text and the findings.
+run-clang-tidy -quiet -j "$jobs" -p "$build_dir" "$pattern" 2>&1 \
+    | sed -e 's/\x1b\[[0-9;]*m//g' -e '/^[0-9]* warnings\{0,1\} generated\.$/d'
 # The trouble-code table generator is built at configure time (cmake/DtcTable.cmake), outside the database.
 clang-tidy --quiet "$root/tools/dtctable/main.cpp" -- -std=c++17 -I "$root"

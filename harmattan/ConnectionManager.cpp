@@ -36,7 +36,7 @@ void showBanner(const char *text, int timeout = Obd::VelInfo::DEFAULT_TIMEOUT_MS
 
 ConnectionManager::ConnectionManager(Obd::SettingsModel *settings, IBluetoothDiscovery *bluetooth, QObject *parent)
     : QObject(parent)
-    , m_proxy(new Obd::ObdProxy())
+    , m_proxy(std::make_unique<Obd::ObdProxy>())
     , m_settings(settings)
     , m_bluetooth(nullptr)
     , m_silenceLimitMs(Obd::Connection::defaultSilenceLimitMs)
@@ -56,7 +56,6 @@ ConnectionManager::ConnectionManager(Obd::SettingsModel *settings, IBluetoothDis
 ConnectionManager::~ConnectionManager()
 {
     shutdown();
-    delete m_proxy;
 }
 
 void ConnectionManager::shutdown()
@@ -68,13 +67,13 @@ void ConnectionManager::shutdown()
     releaseConnection();
 }
 
-Obd::IMessageBus *ConnectionManager::createBus(const Obd::ConnectionSettings &settings, bool *resolved)
+std::unique_ptr<Obd::IMessageBus> ConnectionManager::createBus(const Obd::ConnectionSettings &settings, bool *resolved)
 {
     if (resolved != nullptr)
         *resolved = true;
     switch (settings.connectionMethod) {
     case Obd::ConnectionSettings::CM_WIFI: {
-        auto *bus = new Obd::TcpBus();
+        auto bus = std::make_unique<Obd::TcpBus>();
         // A host that does not resolve leaves the bus without an address, and its open then fails.
         const bool found = bus->init(settings.ipAddress.toStdString(), settings.ipPortNumber());
         if (resolved != nullptr)
@@ -82,7 +81,7 @@ Obd::IMessageBus *ConnectionManager::createBus(const Obd::ConnectionSettings &se
         return bus;
     }
     case Obd::ConnectionSettings::CM_BLUETOOTH: {
-        auto *bus = new Obd::BluetoothBus();
+        auto bus = std::make_unique<Obd::BluetoothBus>();
         bus->init(settings.bluetoothDeviceAddress.toStdString(), RFCOMM_CHANNEL);
         return bus;
     }
@@ -151,7 +150,7 @@ bool ConnectionManager::isConnected() const
 
 Obd::IObdProxy *ConnectionManager::proxy() const
 {
-    return m_proxy;
+    return m_proxy.get();
 }
 
 void ConnectionManager::connectionLost()
@@ -216,20 +215,23 @@ void ConnectionManager::openThread()
     bool aborted = false;
 
     bool resolved = true;
-    Obd::IMessageBus *bus = createBus(m_attemptSettings, &resolved);
+    std::unique_ptr<Obd::IMessageBus> bus = createBus(m_attemptSettings, &resolved);
     if (bus == nullptr) {
         OBD_TRACE(Obd::LL_ERROR) << "Unknown connection method " << m_attemptSettings.connectionMethod;
         failure = UNKNOWN_CONNECTION_METHOD;
     }
 
+    // Owned by m_connection and m_scantool from their creation on; the task uses them through these pointers,
+    // which stay valid because the GUI thread deletes neither while the task runs.
     Obd::IConnection *connection = nullptr;
     if (failure == nullptr) {
-        auto *packets = new Obd::Connection(bus);
+        // The connection takes the bus.
+        auto packets = std::make_unique<Obd::Connection>(bus.release());
         packets->setSilenceLimit(m_silenceLimitMs);
-        connection = packets;
+        connection = packets.get();
         {
             QMutexLocker lock(&m_mutex);
-            m_connection = connection;
+            m_connection = std::move(packets);
         }
         const bool open = connection->open(this) == 0;
         {
@@ -242,10 +244,11 @@ void ConnectionManager::openThread()
     }
 
     if (failure == nullptr && !aborted) {
-        Obd::IScantool *scantool = Obd::ElmScantool::create(connection);
+        std::unique_ptr<Obd::IScantool> created(Obd::ElmScantool::create(connection));
+        Obd::IScantool *scantool = created.get();
         {
             QMutexLocker lock(&m_mutex);
-            m_scantool = scantool;
+            m_scantool = std::move(created);
         }
         // A reset that is not answered is no failure yet: some clones print nothing after ATZ.
         scantool->reset();
@@ -280,16 +283,17 @@ void ConnectionManager::openThread()
     // Clean up before the end is reported, so that a retry made on the failure starts from nothing.
     if (proxyOpened)
         m_proxy->close();
-    Obd::IScantool *scantool = nullptr;
+    std::unique_ptr<Obd::IScantool> scantool;
+    std::unique_ptr<Obd::IConnection> link;
     {
         QMutexLocker lock(&m_mutex);
-        scantool = m_scantool;
-        m_scantool = nullptr;
-        m_connection = nullptr;
+        scantool = std::move(m_scantool);
+        link = std::move(m_connection);
         m_linkOpen = false;
     }
-    delete scantool;
-    delete connection;
+    // The driver before the connection it talks through.
+    scantool.reset();
+    link.reset();
     if (aborted)
         return;
     OBD_TRACE(Obd::LL_ERROR) << "Connection attempt failed: " << failure;
@@ -349,14 +353,12 @@ void ConnectionManager::abortAttempt()
 
 void ConnectionManager::releaseConnection()
 {
-    Obd::IConnection *connection = nullptr;
-    Obd::IScantool *scantool = nullptr;
+    std::unique_ptr<Obd::IConnection> connection;
+    std::unique_ptr<Obd::IScantool> scantool;
     {
         QMutexLocker lock(&m_mutex);
-        connection = m_connection;
-        scantool = m_scantool;
-        m_connection = nullptr;
-        m_scantool = nullptr;
+        connection = std::move(m_connection);
+        scantool = std::move(m_scantool);
         m_linkOpen = false;
     }
     if (connection != nullptr && connection->isOpen()) {
@@ -365,8 +367,9 @@ void ConnectionManager::releaseConnection()
         // The connection tells this manager while it closes; not connected any more, it ignores that.
         connection->close();
     }
-    delete scantool;
-    delete connection;
+    // The driver before the connection it talks through.
+    scantool.reset();
+    connection.reset();
 }
 
 } // namespace Harmattan

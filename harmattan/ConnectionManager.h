@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 namespace Obd {
 class IConnection;
@@ -84,7 +85,8 @@ public:
     // The bus the settings ask for, not yet opened: TCP to the address and port, or RFCOMM channel 1 to the
     // Bluetooth address. Null for any other connection method. resolved, when given, tells whether the TCP
     // host was found; the bus of one that was not fails to open.
-    static Obd::IMessageBus *createBus(const Obd::ConnectionSettings &settings, bool *resolved = nullptr);
+    static std::unique_ptr<Obd::IMessageBus> createBus(const Obd::ConnectionSettings &settings,
+                                                       bool *resolved = nullptr);
 
     // Stops an attempt that still runs (its link is closed under it and its task waited for) and closes an
     // open connection. The destructor does the same; the main controller calls it first at shutdown, while
@@ -137,9 +139,12 @@ private:
     // proxy must be closed.
     void releaseConnection();
 
-    Obd::IConnection *m_connection = nullptr;
-    Obd::IScantool *m_scantool = nullptr;
-    Obd::IObdProxy *m_proxy;
+    // shutdown() in the destructor closes the proxy and releases the driver, then the connection. Declared in
+    // this order, the members would go the same way: the proxy before the driver it borrows, the driver before
+    // the connection it talks through.
+    std::unique_ptr<Obd::IConnection> m_connection;
+    std::unique_ptr<Obd::IScantool> m_scantool;
+    std::unique_ptr<Obd::IObdProxy> m_proxy;
     std::atomic<bool> m_connected { false };
     Obd::SettingsModel *m_settings;
     IBluetoothDiscovery *m_bluetooth;

@@ -271,22 +271,24 @@ void MeterGauge::drawScale(QPainter *painter) const
         painter->restore();
         return;
     }
+    // Whole units from here on: both bounds are ints, and the range is at most MAX_SCALE_RANGE.
+    const int units = int(range);
     const qreal w = pen.widthF();
     // Every second unit gets a tick, every tenth a long one with its offset from the minimum as the label.
-    for (double i = 0; i <= range; i += 2) {
+    for (int i = 0; i <= units; i += 2) {
         const qreal t = i / range;
         const QPointF p = arc.pointAtPercent(t);
         const qreal a = arc.angleAtPercent(t);
         const qreal s = std::sin(qDegreesToRadians(a));
         const qreal c = std::cos(qDegreesToRadians(a));
-        const bool major = std::fmod(i, 10) == 0;
+        const bool major = i % 10 == 0;
         const qreal length = major ? 10 : 5;
         const QPointF q1(p.x() + s * w / 2, p.y() + c * w / 2);
         const QPointF q2 = q1 + QPointF(s, c) * length;
         painter->drawLine(q1, q2);
         if (!major)
             continue;
-        const QString text = QString::number(i, 'f', 0);
+        const QString text = QString::number(i);
         const QSizeF size = metrics.size(Qt::TextSingleLine, text);
         const QPointF anchor = labelAnchor(size.width(), size.height(), a + 180);
         const QRectF label(q2.x() - anchor.x() + s * size.width(), q2.y() - anchor.y() + c * size.height(),

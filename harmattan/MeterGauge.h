@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class QPainter;
 class QPropertyAnimation;
@@ -28,6 +29,8 @@ class SvgPixmapCache;
 class MeterGauge : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for qmllint only; registerQmlType() registers the type.
+    QML_NAMED_ELEMENT(MeterGauge)
     Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
     Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
     Q_PROPERTY(int startAngle READ startAngle WRITE setStartAngle)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 class QPainter;
 
@@ -14,6 +15,8 @@ namespace Obd {
 class NumericGauge : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for qmllint only; registerQmlType() registers the type.
+    QML_NAMED_ELEMENT(NumericGauge)
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

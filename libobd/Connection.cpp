@@ -14,7 +14,7 @@ namespace {
 
 // The collection buffer keeps what it needs for a few answers; what an overlong packet made it grow to is
 // given back once it is empty again.
-const std::size_t keptBufferCapacity = 4 * 1024;
+const std::size_t keptBufferCapacity = std::size_t { 4 } * 1024;
 
 void emptyBuffer(std::vector<unsigned char> &buffer)
 {

@@ -33,7 +33,7 @@ class Connection : public IConnection
 public:
     // A packet that grows past this many bytes without a terminator is dropped: an adapter that never
     // prompts must not grow memory without limit.
-    static constexpr std::size_t maxPacketBytes = 64 * 1024;
+    static constexpr std::size_t maxPacketBytes = std::size_t { 64 } * 1024;
     // Packets that nobody reads are kept up to this many, the oldest dropped first: an adapter that floods
     // the link with prompts must not grow memory without limit either. One request has one answer, and a
     // write drops what is still queued, so a working link never holds more than a late answer or two.

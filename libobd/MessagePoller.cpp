@@ -43,8 +43,9 @@ MessagePoller::MessagePoller(IObdProxy *proxy)
 MessagePoller::~MessagePoller()
 {
     // Deleting a running QThread ends the process, and the loop may be inside an exchange that uses the
-    // entries: wait for it, whether or not the owner stopped it first.
-    stop();
+    // entries: wait for it, whether or not the owner stopped it first. By name: a destructor reaches no
+    // subclass's stop(), and the name says so.
+    MessagePoller::stop();
     wait();
     qDeleteAll(entries_);
     freeRemoved();

@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // What the stored and the pending code pages share: a help text above the list of codes, and the words "No",
 // the page title and "Reported" over the list while it is empty; the title and "Unknown" instead while the

@@ -49,7 +49,10 @@ VelView {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
+                            // The type information gives Qt.inputMethod as a plain QObject, without its methods.
+                            // qmllint disable type
                             Qt.inputMethod.reset()
+                            // qmllint enable type
                             filterField.text = ""
                         }
                     }

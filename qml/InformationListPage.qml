@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // What the adapter and ECU information pages share: a caption above a list of title and subtitle rows, and an
 // empty state while the list has no rows.

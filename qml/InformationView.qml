@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // The Information menu: the globe picture above two selections, the adapter and the ECU information.
 VelView {

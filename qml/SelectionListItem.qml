@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // A tall list row with centred title and subtitle and a drill-down arrow. The using delegate declares a
 // MouseArea with the id `mouseArea` filling the row; the row shows its pressed look from it.

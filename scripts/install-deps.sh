@@ -8,6 +8,7 @@ packages=(
     ninja-build
     g++
     clang-format
+    clang-tidy
     pkg-config
     qt6-base-dev
     qt6-base-dev-tools
@@ -19,6 +20,8 @@ packages=(
     libqt6svg6
     libbluetooth-dev
     libgl-dev
+    qml6-module-qtqml
+    qml6-module-qtqml-models
     qml6-module-qtqml-workerscript
     qml6-module-qtquick
     qml6-module-qtquick-controls

@@ -26,7 +26,8 @@ BluetoothBus::BluetoothBus()
 
 BluetoothBus::~BluetoothBus()
 {
-    close();
+    // By name: a destructor reaches no subclass's close(), and the name says so.
+    BluetoothBus::close();
 }
 
 bool BluetoothBus::init(const std::string &address, unsigned int channel)
@@ -71,7 +72,7 @@ bool BluetoothBus::setReceiveTimeout(int ms)
 {
     struct timeval timeout;
     timeout.tv_sec = ms / 1000;
-    timeout.tv_usec = (ms % 1000) * 1000;
+    timeout.tv_usec = static_cast<suseconds_t>(ms % 1000) * 1000;
     return ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) == 0;
 }
 

@@ -68,7 +68,8 @@ TcpBus::TcpBus()
 
 TcpBus::~TcpBus()
 {
-    close();
+    // By name: a destructor reaches no subclass's close(), and the name says so.
+    TcpBus::close();
 }
 
 bool TcpBus::init(const std::string &host, unsigned int port)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -61,6 +62,9 @@ class ConnectionManager;
 class PageViewModel : public QObject, public IViewModel
 {
     Q_OBJECT
+    // Type information for qmllint only; registerQmlType() registers the type.
+    QML_NAMED_ELEMENT(ConnectionStatus)
+    QML_UNCREATABLE("ConnectionStatus only names the values of a page's connectionStatus")
 
 public:
     // The values of the lamp, as VelHeader shows them: red, blinking yellow, green.

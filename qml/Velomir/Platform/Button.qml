@@ -67,8 +67,8 @@ Item {
         anchors.fill: parent
         onClicked: {
             if (button.checkable) {
-                var inExclusiveRow = button.parent && button.parent.exclusive === true
-                button.checked = inExclusiveRow ? true : !button.checked
+                var row = button.parent as ButtonRow
+                button.checked = row !== null && row.exclusive ? true : !button.checked
             }
             button.clicked()
         }

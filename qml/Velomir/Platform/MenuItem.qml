@@ -10,8 +10,9 @@ Item {
 
     function closeMenu() {
         for (var item = parent; item; item = item.parent) {
-            if (item.visualParent !== undefined && typeof item.close === "function") {
-                item.close()
+            var menu = item as Menu
+            if (menu !== null) {
+                menu.close()
                 return
             }
         }

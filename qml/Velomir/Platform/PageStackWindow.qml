@@ -16,6 +16,8 @@ Item {
     property bool showToolBar: true
     readonly property bool inPortrait: height >= width
     property PageStackWindowStyle platformStyle: PageStackWindowStyle {}
+    // The item on top of the stack when it is a Page; only a Page brings tools and an orientation lock.
+    readonly property Page currentPage: stack.currentItem as Page
 
     width: 480
     height: 854
@@ -39,8 +41,8 @@ Item {
     QtObject {
         id: orientation
 
-        readonly property int lock: stack.currentItem && stack.currentItem.orientationLock !== undefined
-                                    ? stack.currentItem.orientationLock : PageOrientation.Automatic
+        readonly property int lock: window.currentPage !== null ? window.currentPage.orientationLock
+                                                                : PageOrientation.Automatic
 
         onLockChanged: window.applyOrientation()
     }
@@ -84,7 +86,7 @@ Item {
         id: toolBar
 
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        tools: stack.currentItem && stack.currentItem.tools ? stack.currentItem.tools : null
+        tools: window.currentPage !== null ? window.currentPage.tools : null
         visible: window.showToolBar && tools !== null
         height: visible ? (window.inPortrait ? 72 : 56) : 0
     }

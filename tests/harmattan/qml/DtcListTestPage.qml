@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // A code list page as the stored and pending code pages build it, over the context property "testDtcList".
 VelView {

@@ -1,5 +1,4 @@
 import QtQuick
-import Velomir.Platform 1.0
 
 // A list page as the information pages build it: a caption band over a list of InformationListItem rows.
 VelView {

@@ -1,5 +1,6 @@
 #include "libobd/OxygenSensorTestItem.h"
 
+#include "libobd/IdName.h"
 #include "libobd/TrLog.h"
 #include "libobd/UnitScalingFactory.h"
 
@@ -7,13 +8,7 @@ namespace Obd {
 
 namespace {
 
-struct TidText
-{
-    unsigned char tid;
-    const char *text;
-};
-
-const TidText tidTexts[13] = {
+const IdName tidTexts[13] = {
     { 0x01, "Rich to lean sensor threshold voltage (constant)" },
     { 0x02, "Lean to rich sensor threshold voltage (constant)" },
     { 0x03, "Low sensor voltage for switch time calculation (constant)" },
@@ -101,11 +96,8 @@ std::string OxygenSensorTestItem::tidDescription(unsigned char tid)
         return "ISO/SAE reserved";
     if (tid >= 0x21 && tid <= 0xFE)
         return "Manufacturer Defined Test";
-    for (const TidText &row : tidTexts) {
-        if (row.tid == tid)
-            return row.text;
-    }
-    return "NA";
+    const char *text = findName(tidTexts, tid);
+    return text ? text : "NA";
 }
 
 } // namespace Obd

@@ -2,7 +2,7 @@
 
 #include "libobd/IUnitScaling.h"
 #include "libobd/parameters/IMonitorTestItem.h"
-#include "libobd/parameters/IdName.h"
+#include "libobd/IdName.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "libobd/EcuResults.h"
 #include "libobd/ObdParameter.h"
 #include "libobd/parameters/IMonitorTestItem.h"
-#include "libobd/parameters/IdName.h"
+#include "libobd/IdName.h"
 
 #include <memory>
 #include <string>

@@ -8,10 +8,10 @@
 #include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
 #include "libobd/powertrain/EngineRpm.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QuickScene.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModel>

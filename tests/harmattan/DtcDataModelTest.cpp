@@ -1,14 +1,14 @@
 #include "harmattan/DtcDataModel.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/TroubleCodeCar.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QSettings>

@@ -2,7 +2,7 @@
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QPointer>
 #include <QQmlContext>

@@ -1,10 +1,10 @@
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QuickScene.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/SvgPixmapCache.h"
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QPropertyAnimation>
 #include <QSignalSpy>

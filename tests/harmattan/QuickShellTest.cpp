@@ -1,5 +1,5 @@
 #include "harmattan/Theme.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QColor>
 #include <QImage>

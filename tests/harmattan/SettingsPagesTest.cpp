@@ -4,9 +4,9 @@
 #include "harmattan/viewmodel/BluetoothSearchViewModel.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "harmattan/viewmodel/SettingsViewModel.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QPointer>
 #include <QQmlContext>

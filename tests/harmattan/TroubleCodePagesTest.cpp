@@ -1,9 +1,9 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
-#include "tests/harmattan/TroubleCodeCar.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeDtcSearchPage.h"
+#include "tests/harmattan/support/FakeDtcSearchPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>

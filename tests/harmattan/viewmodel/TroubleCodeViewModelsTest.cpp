@@ -10,11 +10,11 @@
 #include "harmattan/viewmodel/PendingDtcViewModel.h"
 #include "harmattan/viewmodel/StoredDtcViewModel.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/TroubleCodeCar.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModelTester>

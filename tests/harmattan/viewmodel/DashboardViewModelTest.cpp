@@ -4,12 +4,12 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/DashboardScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/WorkerQueueProbe.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/DashboardScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/WorkerQueueProbe.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QElapsedTimer>

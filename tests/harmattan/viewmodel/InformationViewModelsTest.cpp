@@ -7,11 +7,11 @@
 #include "harmattan/viewmodel/InformationViewModel.h"
 #include "harmattan/viewmodel/ScantoolInformationViewModel.h"
 #include "libobd/IObdProxy.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/support/ElmSimulator.h"
 
 #include <QAbstractItemModelTester>

@@ -4,11 +4,11 @@
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/viewmodel/MainViewDataModel.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlContext>

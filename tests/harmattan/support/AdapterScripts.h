@@ -1,12 +1,15 @@
 #pragma once
 
+#include "tests/harmattan/support/TimeLimits.h"
 #include "tests/support/ElmScript.h"
+#include "tests/support/ElmSimulator.h"
 #include "tests/support/VehicleScripts.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QTest>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace VelomirTest {
@@ -20,18 +23,16 @@ inline ElmScript vehicleScript(const std::vector<ElmScript::Row> &first = {})
     return script;
 }
 
-// A loopback port on which nothing listens: bound once to find it, then released.
-inline unsigned short closedPort()
+// How often the command stands in a log of the simulator's.
+inline std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+// Waits until the simulator has received the command; false when it has not within the time.
+inline bool waitForCommand(const ElmSimulator &simulator, const std::string &command, int timeoutMs = ATTEMPT_MS)
+{
+    return QTest::qWaitFor([&simulator, &command] { return countOf(simulator.commands(), command) > 0; }, timeoutMs);
 }
 
 } // namespace VelomirTest

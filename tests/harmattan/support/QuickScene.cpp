@@ -2,6 +2,7 @@
 
 #include "harmattan/Launcher.h"
 #include "harmattan/QuickPlatform.h"
+#include "tests/harmattan/support/TimeLimits.h"
 
 #include <QDir>
 #include <QImage>
@@ -175,7 +176,7 @@ QObject *QuickScene::loadView(const QString &file)
 bool QuickScene::waitForPageStack()
 {
     QObject *stack = qvariant_cast<QObject *>(root()->property("pageStack"));
-    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, PAGE_MS);
 }
 
 QPoint QuickScene::centreOf(QQuickItem *item) const

@@ -15,6 +15,7 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQuickTest/quicktest.h>
 
 namespace VelomirTest {
@@ -177,6 +178,20 @@ bool QuickScene::waitForPageStack()
 {
     QObject *stack = qvariant_cast<QObject *>(root()->property("pageStack"));
     return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, PAGE_MS);
+}
+
+bool QuickScene::waitForAnimationTicks(int ticks)
+{
+    // Long enough never to end while watched; it changes nothing in the scene.
+    QVariantAnimation sentinel;
+    sentinel.setStartValue(0.0);
+    sentinel.setEndValue(1.0);
+    sentinel.setDuration(3600 * 1000);
+    int changes = 0;
+    QObject::connect(&sentinel, &QVariantAnimation::valueChanged, &sentinel, [&changes] { ++changes; });
+    sentinel.start();
+    // The first change is the start value, set as it starts.
+    return QTest::qWaitFor([&changes, ticks] { return changes > ticks; }, PAGE_MS);
 }
 
 QPoint QuickScene::centreOf(QQuickItem *item) const

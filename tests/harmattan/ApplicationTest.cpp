@@ -9,9 +9,9 @@
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/ClosedPort.h"
 #include "tests/harmattan/support/IsolatedSettings.h"
-#include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
 #include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -38,8 +38,6 @@ using Harmattan::NavigationModel;
 using VelomirTest::ATTEMPT_MS;
 using VelomirTest::ClosedPort;
 using VelomirTest::ElmScript;
-using VelomirTest::IsolatedSettings;
-using VelomirTest::QuickScene;
 using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 using VelomirTest::VehicleScripts;
@@ -115,14 +113,11 @@ private:
 
 } // namespace
 
-class ApplicationTest : public QObject
+class ApplicationTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void startsDisconnectedWithTheFourSections();
     void everyBuiltPageOpensWithoutWarnings_data();
     void everyBuiltPageOpensWithoutWarnings();
@@ -135,21 +130,7 @@ private slots:
     void quitDuringAnAttempt();
     void quitDuringARequest();
     void connectCloseCyclesLeaveNothingBehind();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void ApplicationTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void ApplicationTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void ApplicationTest::startsDisconnectedWithTheFourSections()
 {

@@ -5,17 +5,15 @@
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/DashboardScripts.h"
 #include "tests/harmattan/support/GaugePainting.h"
-#include "tests/harmattan/support/IsolatedSettings.h"
-#include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
 #include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/UiTestCase.h"
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -26,10 +24,8 @@ using VelomirTest::ATTEMPT_MS;
 using VelomirTest::countOf;
 using VelomirTest::ElmScript;
 using VelomirTest::engineSpeedRow;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::Pace;
 using VelomirTest::polls;
-using VelomirTest::QuickScene;
 using VelomirTest::RPM;
 using VelomirTest::SPEED;
 using VelomirTest::vehicleScript;
@@ -90,33 +86,16 @@ bool gaugeAtRest(const MeterGauge *gauge, qreal value)
 
 } // namespace
 
-class DashboardPageTest : public QObject
+class DashboardPageTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void needlesRestAtTheirAngles();
     void tapsToggleTheBarsAndLeavingRestoresThem();
     void aSlowCarNeverPilesUpRequests();
     void quitWhileShown();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void DashboardPageTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void DashboardPageTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void DashboardPageTest::needlesRestAtTheirAngles()
 {

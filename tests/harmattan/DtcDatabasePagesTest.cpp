@@ -1,18 +1,16 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
-#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
 using Harmattan::NavigationModel;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
 
 namespace {
@@ -65,34 +63,17 @@ void typeInto(QuickScene &scene, QQuickItem *field, const QString &text)
 
 } // namespace
 
-class DtcDatabasePagesTest : public QObject
+class DtcDatabasePagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void menuPageShowsPictureAndOpensBothPages();
     void searchPageListsWhatTheFieldMatches();
     void searchClearIconEmptiesTheField();
     void browseButtonsShowTheirLetters();
     void reopenedPagesShowTheFullList();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void DtcDatabasePagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void DtcDatabasePagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void DtcDatabasePagesTest::menuPageShowsPictureAndOpensBothPages()
 {

@@ -1,17 +1,15 @@
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/NavigationModel.h"
 #include "tests/harmattan/support/AdapterScripts.h"
-#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QQuickItem>
-#include <QSettings>
 #include <QTest>
 
 using Harmattan::NavigationModel;
 using VelomirTest::ElmScript;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
 using VelomirTest::vehicleScript;
 
@@ -74,33 +72,16 @@ bool showsEmptyState(QQuickItem *page, const QString &hint)
 
 } // namespace
 
-class InformationPagesTest : public QObject
+class InformationPagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void pagesShowTheConnection();
     void pageOpenedBeforeConnectingFillsIn_data();
     void pageOpenedBeforeConnectingFillsIn();
     void deviceTextsAreShownAsPlainText();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void InformationPagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void InformationPagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void InformationPagesTest::pagesShowTheConnection()
 {

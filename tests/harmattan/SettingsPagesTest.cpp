@@ -5,6 +5,7 @@
 #include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -66,14 +67,11 @@ QString captionOf(QQuickItem *page)
 
 } // namespace
 
-class SettingsPagesTest : public QObject
+class SettingsPagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void settingsPageShowsTheStore_data();
     void settingsPageShowsTheStore();
     void methodButtonsStoreTheMethod();
@@ -84,21 +82,7 @@ private slots:
     void searchWithoutAdapterSaysSo();
     void failureAfterDevicesKeepsThemAndOffersSearchAgain();
     void deviceNamesAreShownAsPlainText();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void SettingsPagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void SettingsPagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void SettingsPagesTest::settingsPageShowsTheStore_data()
 {

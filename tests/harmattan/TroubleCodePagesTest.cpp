@@ -1,20 +1,18 @@
 #include "tests/harmattan/support/AdapterScripts.h"
-#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/harmattan/support/QueueBarriers.h"
 #include "tests/harmattan/support/QuickScene.h"
 #include "tests/harmattan/support/RunningApplication.h"
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/harmattan/support/TroubleCodeCar.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QSettings>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
 using VelomirTest::ANSWER_MS;
 using VelomirTest::countOf;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
@@ -70,14 +68,11 @@ QQuickItem *child(QObject *page, const char *name)
 
 } // namespace
 
-class TroubleCodePagesTest : public QObject
+class TroubleCodePagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void troubleCodesPageShowsTheFirstEcusCountsAndLamp();
     void codeListsShowTheirRowsInAListView();
     void clearAfterAcceptingTheDialogSendsOneClearAndRereads();
@@ -87,21 +82,7 @@ private slots:
     void failedReadsShowTheFailure_data();
     void failedReadsShowTheFailure();
     void lostClearShowsTheCodesUnknown();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void TroubleCodePagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void TroubleCodePagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void TroubleCodePagesTest::troubleCodesPageShowsTheFirstEcusCountsAndLamp()
 {

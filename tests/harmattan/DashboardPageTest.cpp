@@ -10,7 +10,6 @@
 #include "tests/harmattan/support/UiTestCase.h"
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
@@ -24,10 +23,10 @@ using VelomirTest::ATTEMPT_MS;
 using VelomirTest::countOf;
 using VelomirTest::ElmScript;
 using VelomirTest::engineSpeedRow;
+using VelomirTest::mostHeldOfOneGauge;
+using VelomirTest::mostHeldOfOneGaugeUntil;
 using VelomirTest::Pace;
 using VelomirTest::polls;
-using VelomirTest::RPM;
-using VelomirTest::SPEED;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
@@ -169,19 +168,13 @@ void DashboardPageTest::aSlowCarNeverPilesUpRequests()
     QVERIFY(app.loaded);
     QVERIFY(app.connect());
     QVERIFY(app.openDashboard());
-    WorkerQueueProbe probe(app.simulator);
+    const WorkerQueueProbe probe(app.simulator);
 
     // Watched until both gauges have asked four times, at most one request of each on the worker at any moment.
-    QElapsedTimer watching;
-    watching.start();
     int probes = 0;
-    while (pollsIn(app.simulator.commands()) < 8) {
-        QVERIFY2(watching.elapsed() < ATTEMPT_MS, qPrintable(QString::number(probes)));
-        std::vector<std::string> held;
-        QVERIFY(probe.heldCommands(held));
-        QVERIFY2(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1, qPrintable(QString::number(held.size())));
-        ++probes;
-    }
+    const int most = mostHeldOfOneGaugeUntil(
+            probe, [&app] { return pollsIn(app.simulator.commands()) >= 8; }, probes);
+    QVERIFY2(most == 0 || most == 1, qPrintable(QString::number(most)));
     QVERIFY(probes >= 5);
     QTRY_VERIFY(gaugeAtRest(app.gauge("rpmGauge"), 3000) && gaugeAtRest(app.gauge("speedGauge"), 90));
 
@@ -189,9 +182,8 @@ void DashboardPageTest::aSlowCarNeverPilesUpRequests()
     const std::size_t beforeLeaving = pollsIn(app.simulator.commands());
     QVERIFY(app.leaveDashboard());
     QTRY_VERIFY(page.isNull());
-    std::vector<std::string> held;
-    QVERIFY(probe.heldCommands(held));
-    QVERIFY(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1);
+    const int held = mostHeldOfOneGauge(probe);
+    QVERIFY2(held == 0 || held == 1, qPrintable(QString::number(held)));
     // From the tap on the back icon: what was asked before it, and one more of each while the page slid out.
     const std::size_t afterLeaving = pollsIn(app.simulator.commands());
     QVERIFY2(afterLeaving - beforeLeaving <= 4, qPrintable(QString::number(afterLeaving - beforeLeaving)));

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "harmattan/viewmodel/DashboardViewModel.h"
+#include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/TimeLimits.h"
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 #include "tests/support/ElmScript.h"
 #include "tests/support/ElmSimulator.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,6 +75,34 @@ inline std::vector<std::string> polls(const std::vector<std::string> &commands)
     std::copy_if(commands.begin(), commands.end(), std::back_inserter(result),
                  [](const std::string &command) { return command == RPM || command == SPEED; });
     return result;
+}
+
+// The most requests of one gauge that the worker holds now, once it has worked them off; -1 when it did not in
+// time. The Dashboard asks again only once an answer has come, so more than 1 is a pile-up.
+inline int mostHeldOfOneGauge(const WorkerQueueProbe &probe)
+{
+    std::vector<std::string> held;
+    if (!probe.heldCommands(held))
+        return -1;
+    return static_cast<int>(std::max(countOf(held, RPM), countOf(held, SPEED)));
+}
+
+// Probes the worker again and again, each time as soon as it has worked off what the probe before found, until
+// done() holds: the most requests of one gauge that a probe found, or -1 when done() did not come in time or a
+// probe was not worked off. probes counts the probes.
+inline int mostHeldOfOneGaugeUntil(const WorkerQueueProbe &probe, const std::function<bool()> &done, int &probes)
+{
+    QElapsedTimer watching;
+    watching.start();
+    int most = 0;
+    while (!done()) {
+        const int held = mostHeldOfOneGauge(probe);
+        if (held < 0 || watching.elapsed() > ATTEMPT_MS)
+            return -1;
+        most = std::max(most, held);
+        ++probes;
+    }
+    return most;
 }
 
 // Answers of the one-ECU CAN vehicle (ECU 0x7E8) to the Dashboard's two requests, for every request unless a

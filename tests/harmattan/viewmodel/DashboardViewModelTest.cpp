@@ -27,6 +27,8 @@ using VelomirTest::ElmScript;
 using VelomirTest::engineSpeedRow;
 using VelomirTest::FakeBanner;
 using VelomirTest::IsolatedSettings;
+using VelomirTest::mostHeldOfOneGauge;
+using VelomirTest::mostHeldOfOneGaugeUntil;
 using VelomirTest::Pace;
 using VelomirTest::polls;
 using VelomirTest::RPM;
@@ -236,10 +238,8 @@ void DashboardViewModelTest::stopsWhenThePageGoesOrTheLinkCloses()
 
     QVERIFY(!fixture.viewModel.isPolling());
     // What was asked before stays asked: at most the one request of each updater.
-    WorkerQueueProbe probe(fixture.simulator);
-    std::vector<std::string> held;
-    QVERIFY(probe.heldCommands(held));
-    QVERIFY(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1);
+    const int held = mostHeldOfOneGauge(WorkerQueueProbe(fixture.simulator));
+    QVERIFY2(held == 0 || held == 1, qPrintable(QString::number(held)));
     const std::size_t sent = polls(fixture.simulator.commands()).size();
     if (!whilePolling)
         QCOMPARE(sent, std::size_t(0));
@@ -321,18 +321,12 @@ void DashboardViewModelTest::aSilentEngineNeverPilesUpRequests()
     QTRY_COMPARE_WITH_TIMEOUT(page.speed->value(), 90.0, ATTEMPT_MS);
 
     // Watched over a whole time-out of engine speed, some fifty ticks: from before one request of it to after.
-    WorkerQueueProbe probe(fixture.simulator);
-    QElapsedTimer watching;
-    watching.start();
-    int probes = 0;
     const std::size_t watchedFrom = countOf(fixture.simulator.commands(), RPM);
-    while (countOf(fixture.simulator.commands(), RPM) < watchedFrom + 2) {
-        QVERIFY2(watching.elapsed() < ATTEMPT_MS, qPrintable(QString::number(probes)));
-        std::vector<std::string> held;
-        QVERIFY(probe.heldCommands(held));
-        QVERIFY2(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1, qPrintable(QString::number(held.size())));
-        ++probes;
-    }
+    int probes = 0;
+    const int most = mostHeldOfOneGaugeUntil(
+            WorkerQueueProbe(fixture.simulator),
+            [&] { return countOf(fixture.simulator.commands(), RPM) >= watchedFrom + 2; }, probes);
+    QVERIFY2(most == 0 || most == 1, qPrintable(QString::number(most)));
     QVERIFY(probes >= 2);
     // The failed answers leave the needles where the last good ones put them.
     QCOMPARE(page.speed->value(), 90.0);

@@ -15,6 +15,7 @@
 #include "harmattan/NumericGauge.h"
 #include "harmattan/QuickPlatform.h"
 #include "harmattan/Velomir.h"
+#include "tests/harmattan/support/TimeLimits.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/VehicleScripts.h"
 
@@ -38,6 +39,7 @@
 #include <unistd.h>
 #include <vector>
 
+using VelomirTest::ATTEMPT_MS;
 using VelomirTest::ElmSimulator;
 using VelomirTest::VehicleScripts;
 
@@ -47,8 +49,6 @@ constexpr int CYCLES = 100;
 // The cycle from which growth is counted: the first cycles fill Qt's and glibc's caches, start the pool's
 // threads and grow the arenas to their working size.
 constexpr int SETTLED_CYCLE = 20;
-// The adapter reset's fixed waits and the set-up, on a loaded machine.
-constexpr int ATTEMPT_MS = 20000;
 
 struct Sample
 {

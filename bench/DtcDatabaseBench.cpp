@@ -1,7 +1,7 @@
 #include "bench/OffscreenApplication.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "harmattan/viewmodel/DtcTableList.h"
-#include "tests/harmattan/FakeDtcSearchPage.h"
+#include "tests/harmattan/support/FakeDtcSearchPage.h"
 
 #include <QAbstractItemModel>
 #include <QQmlContext>

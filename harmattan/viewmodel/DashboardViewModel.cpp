@@ -76,6 +76,12 @@ bool DashboardViewModel::isPolling() const
     return m_timer->isActive() || m_startTimer->isActive();
 }
 
+void DashboardViewModel::setTimings(int startDelayMs, int pollIntervalMs)
+{
+    m_startTimer->setInterval(startDelayMs);
+    m_timer->setInterval(pollIntervalMs);
+}
+
 void DashboardViewModel::onConnected()
 {
     Obd::IObdProxy *proxy = connectionManager()->proxy();

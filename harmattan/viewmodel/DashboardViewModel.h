@@ -52,6 +52,10 @@ public:
     // The start delay or the poll timer runs.
     bool isPolling() const;
 
+    // For tests, as ConnectionManager::setPowerOnTimeout: the start delay and the poll period, START_DELAY_MS and
+    // POLL_INTERVAL_MS unless set. The program never sets them.
+    void setTimings(int startDelayMs, int pollIntervalMs);
+
 private slots:
     void onStartUpdate();
 
@@ -64,7 +68,7 @@ private:
     void onRpmUpdated(std::optional<qreal> rpm);
     void onSpeedUpdated(std::optional<qreal> speed);
 
-    // Polls 1000 ms from now, when still connected and shown.
+    // Polls once the start delay has passed, when still connected and shown.
     void scheduleStart();
     void stop();
     // Posts a request unless the previous one has not answered yet.

@@ -1,29 +1,23 @@
-#include "harmattan/Velomir.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QColor>
 #include <QDesktopServices>
 #include <QList>
 #include <QPointer>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <QtQuickTest/quicktest.h>
 
-#include <memory>
 #include <optional>
 
-using Harmattan::Velomir;
-using VelomirTest::FakeBluetoothDiscovery;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
+using VelomirTest::RunningApplication;
 
 namespace {
 
@@ -57,42 +51,16 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-// The program as main() builds it over the test scene, with the About page opened from the main page's menu.
-struct Application
+// The menu icon, then "About", as the user taps them; the About page once it has slid in.
+QQuickItem *openAbout(RunningApplication &app)
 {
-    Application()
-    {
-        loaded = scene.load();
-        if (loaded) {
-            controller = std::make_unique<Velomir>(scene.root(), scene.engine()->rootContext(),
-                                                   [] { return new FakeBluetoothDiscovery(); });
-        }
-    }
-
-    QQuickItem *currentPage() const
-    {
-        auto *stack = qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
-        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-    }
-
-    // The menu icon, then "About", as the user taps them.
-    QQuickItem *openAbout()
-    {
-        scene.click(scene.findItem(QStringLiteral("menuIcon")));
-        QQuickItem *about = scene.findItem(QStringLiteral("aboutMenuItem"));
-        if (!about || !QTest::qWaitFor([about] { return about->isVisible(); }))
-            return nullptr;
-        scene.click(about);
-        if (!QTest::qWaitFor([this] { return currentPage()->objectName() == QStringLiteral("aboutView"); })
-            || !scene.waitForPageStack())
-            return nullptr;
-        return currentPage();
-    }
-
-    QuickScene scene;
-    bool loaded = false;
-    std::unique_ptr<Velomir> controller;
-};
+    app.scene.click(app.item(QStringLiteral("menuIcon")));
+    QQuickItem *about = app.item(QStringLiteral("aboutMenuItem"));
+    if (!about || !QTest::qWaitFor([about] { return about->isVisible(); }, VelomirTest::PAGE_MS))
+        return nullptr;
+    QQuickItem *page = app.openBy(about);
+    return page && page->objectName() == QStringLiteral("aboutView") ? page : nullptr;
+}
 
 QQuickItem *child(QQuickItem *page, const char *objectName)
 {
@@ -125,13 +93,15 @@ std::optional<QPointF> pointOnLink(QQuickItem *text, const QString &url)
 
 } // namespace
 
-class AboutPageTest : public QObject
+class AboutPageTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
+public:
+    AboutPageTest();
+
 private slots:
-    void initTestCase();
-    void init();
+    void cleanup();
 
     void opensFromTheMainMenu();
     void marginsFollowTheWindowsShape_data();
@@ -141,31 +111,27 @@ private slots:
     void onlyTheLinksAreRichText();
 
 private:
-    IsolatedSettings m_store;
     UrlRecorder m_opened;
 };
 
-void AboutPageTest::initTestCase()
+AboutPageTest::AboutPageTest()
 {
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
     // No program is launched: every link of the page lands here.
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_opened, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opened, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
 }
 
-void AboutPageTest::init()
+void AboutPageTest::cleanup()
 {
-    QuickScene::failOnWarnings();
-    QSettings().clear();
     m_opened.urls.clear();
 }
 
 void AboutPageTest::opensFromTheMainMenu()
 {
-    Application app;
+    RunningApplication app;
     QVERIFY(app.loaded);
-    QQuickItem *page = app.openAbout();
+    QQuickItem *page = openAbout(app);
     QVERIFY(page);
 
     QCOMPARE(page->property("viewTitle").toString(), QStringLiteral("About"));
@@ -182,10 +148,9 @@ void AboutPageTest::opensFromTheMainMenu()
 
     // Back on the main page, the About page goes and opens again.
     QPointer<QQuickItem> gone(page);
-    app.scene.click(app.scene.findItem(QStringLiteral("backIcon")));
+    QVERIFY(app.back());
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(app.scene.waitForPageStack());
-    page = app.openAbout();
+    page = openAbout(app);
     QVERIFY(page);
     QCOMPARE(page->property("versionText").toString(), QStringLiteral("Velomir 1.0.0"));
 }
@@ -202,9 +167,9 @@ void AboutPageTest::marginsFollowTheWindowsShape()
 {
     QFETCH(QSize, window);
     QFETCH(qreal, topMargin);
-    Application app;
+    RunningApplication app;
     QVERIFY(app.loaded);
-    QQuickItem *page = app.openAbout();
+    QQuickItem *page = openAbout(app);
     QVERIFY(page);
 
     app.scene.view()->resize(window);
@@ -232,9 +197,9 @@ void AboutPageTest::tappingALinkHandsItsUrlOver()
 {
     QFETCH(QString, objectName);
     QFETCH(QUrl, url);
-    Application app;
+    RunningApplication app;
     QVERIFY(app.loaded);
-    QQuickItem *page = app.openAbout();
+    QQuickItem *page = openAbout(app);
     QVERIFY(page);
     QQuickItem *text = qobject_cast<QQuickItem *>(QuickScene::find(page, objectName));
     QVERIFY(text);
@@ -258,9 +223,9 @@ void AboutPageTest::tappingALinkHandsItsUrlOver()
 
 void AboutPageTest::onlyTheLinksAreRichText()
 {
-    Application app;
+    RunningApplication app;
     QVERIFY(app.loaded);
-    QQuickItem *page = app.openAbout();
+    QQuickItem *page = openAbout(app);
     QVERIFY(page);
     QList<QQuickItem *> texts;
     collectTexts(page, texts);

@@ -1,18 +1,17 @@
 #include "common/ObdParameterUpdater.h"
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
-#include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
-#include "harmattan/NumericGauge.h"
 #include "harmattan/Velomir.h"
 #include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
 #include "libobd/powertrain/EngineRpm.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/ClosedPort.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -24,7 +23,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -36,70 +34,17 @@
 #include <unistd.h>
 #include <vector>
 
-using Harmattan::ConnectionManager;
 using Harmattan::NavigationModel;
-using Harmattan::Velomir;
-using VelomirTest::closedPort;
+using VelomirTest::ATTEMPT_MS;
+using VelomirTest::ClosedPort;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
-using VelomirTest::FakeBluetoothDiscovery;
-using VelomirTest::IsolatedSettings;
-using VelomirTest::QuickScene;
 using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 using VelomirTest::VehicleScripts;
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
-// Values of DialogStatus.
-constexpr int menuOpen = 1;
-
-// The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
-struct Application
-{
-    Application()
-    {
-        loaded = scene.load();
-        if (loaded) {
-            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
-                                         [] { return new FakeBluetoothDiscovery(); }));
-        }
-    }
-
-    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
-    QObject *banner() const { return scene.find(QStringLiteral("infoBanner")); }
-    int lamp() const { return mainView()->property("connectionStatus").toInt(); }
-    QString commandText() const { return mainView()->property("buttonText").toString(); }
-    bool commandEnabled() const { return mainView()->property("buttonStatus").toBool(); }
-    ConnectionManager *manager() const { return controller->findChild<ConnectionManager *>(); }
-    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
-
-    QQuickItem *pageStack() const { return qvariant_cast<QQuickItem *>(scene.root()->property("pageStack")); }
-    QQuickItem *currentPage() const { return qvariant_cast<QQuickItem *>(pageStack()->property("currentItem")); }
-
-    // Through the page menu, as the user does it.
-    bool clickConnectionCommand()
-    {
-        QQuickItem *menu = scene.findItem(QStringLiteral("mainMenu"));
-        scene.click(scene.findItem(QStringLiteral("menuIcon")));
-        if (menu->property("status").toInt() != menuOpen)
-            return false;
-        scene.click(scene.findItem(QStringLiteral("connectionMenuItem")));
-        return true;
-    }
-
-    bool bannerShows(const QString &text, int timeout) const
-    {
-        QObject *shown = banner();
-        return shown->property("visible").toBool() && shown->property("text").toString() == text
-                && shown->property("timeout").toInt() == timeout;
-    }
-
-    QuickScene scene;
-    bool loaded = false;
-    std::unique_ptr<Velomir> controller;
-};
+using Application = VelomirTest::RunningApplication;
 
 // The threads of the process, from the kernel's count.
 int processThreads()
@@ -168,14 +113,11 @@ private:
 
 } // namespace
 
-class ApplicationTest : public QObject
+class ApplicationTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void startsDisconnectedWithTheFourSections();
     void everyBuiltPageOpensWithoutWarnings_data();
     void everyBuiltPageOpensWithoutWarnings();
@@ -188,28 +130,11 @@ private slots:
     void quitDuringAnAttempt();
     void quitDuringARequest();
     void connectCloseCyclesLeaveNothingBehind();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void ApplicationTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-    // As main() does before it loads the shell: the dashboard's gauges.
-    Obd::NumericGauge::registerQmlType();
-    Harmattan::MeterGauge::registerQmlType();
-}
-
-void ApplicationTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void ApplicationTest::startsDisconnectedWithTheFourSections()
 {
-    Application app;
+    Application app(Application::STORE_UNTOUCHED);
     QVERIFY(app.loaded);
 
     QCOMPARE(app.lamp(), 0);
@@ -261,28 +186,24 @@ void ApplicationTest::everyBuiltPageOpensWithoutWarnings()
     QFETCH(QString, file);
     QFETCH(QString, backIcon);
     QFETCH(QString, revealToolBar);
-    Application app;
+    Application app(Application::STORE_UNTOUCHED);
     QVERIFY(app.loaded);
 
-    app.navigation()->activateView(static_cast<NavigationModel::View>(view));
-    QVERIFY(app.scene.waitForPageStack());
+    QPointer<QQuickItem> page = app.open(static_cast<NavigationModel::View>(view));
 
-    QPointer<QQuickItem> page = app.currentPage();
     QVERIFY(page);
     QVERIFY(page != app.mainView());
     const QString type = QString::fromLatin1(page->metaObject()->className());
     QVERIFY2(type.startsWith(file.chopped(4)), qPrintable(type));
     if (!revealToolBar.isEmpty())
-        app.scene.click(app.scene.findItem(revealToolBar));
-    QQuickItem *back = app.scene.findItem(backIcon);
-    QTRY_VERIFY(back->isVisible());
-    app.scene.click(back);
+        app.scene.click(app.item(revealToolBar));
+    QVERIFY(app.tapBack(backIcon));
     QTRY_VERIFY(page.isNull());
 }
 
 void ApplicationTest::incompleteSettingsOpenTheSettingsPage()
 {
-    Application app;
+    Application app(Application::STORE_UNTOUCHED);
     QVERIFY(app.loaded);
 
     QVERIFY(app.clickConnectionCommand());
@@ -295,8 +216,6 @@ void ApplicationTest::incompleteSettingsOpenTheSettingsPage()
 
 void ApplicationTest::connectsAndCloses()
 {
-    ElmSimulator simulator(vehicleScript());
-    storeWifi(simulator.listen());
     Application app;
     QVERIFY(app.loaded);
 
@@ -310,12 +229,12 @@ void ApplicationTest::connectsAndCloses()
     QVERIFY(app.manager()->isConnected());
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("main-page-connected")).isEmpty());
 
-    simulator.clearLog();
+    app.simulator.clearLog();
     QVERIFY(app.clickConnectionCommand());
     QCOMPARE(app.lamp(), 0);
     QCOMPARE(app.commandText(), QStringLiteral("Open connection"));
-    QVERIFY(simulator.waitForCommands(1));
-    QCOMPARE(simulator.commands(), std::vector<std::string> { "ATZ" });
+    QVERIFY(app.simulator.waitForCommands(1));
+    QCOMPARE(app.simulator.commands(), std::vector<std::string> { "ATZ" });
 }
 
 void ApplicationTest::failedAttemptShowsItsReason_data()
@@ -348,9 +267,11 @@ void ApplicationTest::failedAttemptShowsItsReason()
     std::vector<ElmScript::Row> first;
     if (!command.isEmpty())
         first.push_back(ElmScript::Row(command.toStdString()).text(answer.toStdString()).times(0));
-    ElmSimulator simulator(vehicleScript(first));
-    storeWifi(listening ? simulator.listen() : closedPort());
-    Application app;
+    const ClosedPort closed;
+    if (!listening)
+        storeWifi(closed.port());
+    Application app(vehicleScript(first),
+                    listening ? Application::STORE_WIFI_TO_SIMULATOR : Application::STORE_UNTOUCHED);
     QVERIFY(app.loaded);
 
     QVERIFY(app.clickConnectionCommand());
@@ -366,12 +287,9 @@ void ApplicationTest::failedAttemptShowsItsReason()
 
 void ApplicationTest::lostLinkShowsItsBanner()
 {
-    ElmSimulator simulator(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
-    storeWifi(simulator.listen());
-    Application app;
+    Application app(vehicleScript({ ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN) }));
     QVERIFY(app.loaded);
-    QVERIFY(app.clickConnectionCommand());
-    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+    QVERIFY(app.connect());
 
     // The answer may be dropped with the link before it is read; the drop is what counts.
     std::string voltage;
@@ -386,13 +304,10 @@ void ApplicationTest::lostLinkShowsItsBanner()
 
 void ApplicationTest::closeDuringARunningRequest()
 {
-    ElmSimulator simulator(vehicleScript(
+    Application app(vehicleScript(
             { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
-    storeWifi(simulator.listen());
-    Application app;
     QVERIFY(app.loaded);
-    QVERIFY(app.clickConnectionCommand());
-    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+    QVERIFY(app.connect());
 
     Obd::EngineRpm rpm(1);
     Obd::ObdParameterUpdater::Pointer updater(new Obd::ObdParameterUpdater(&rpm));
@@ -401,28 +316,25 @@ void ApplicationTest::closeDuringARunningRequest()
     // Received on this thread: the updater answers on the worker thread.
     QList<bool> done;
     connect(updater.get(), &Obd::ObdParameterUpdater::updateDone, this, [&done](bool ok) { done.append(ok); });
-    simulator.clearLog();
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
-    QVERIFY(simulator.waitForCommands(1));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &Obd::ObdParameterUpdater::update, Qt::QueuedConnection));
+    QVERIFY(app.simulator.waitForCommands(1));
 
     QVERIFY(app.clickConnectionCommand());
 
     QCOMPARE(app.lamp(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, ATTEMPT_MS);
-    QVERIFY(simulator.waitForCommands(2));
-    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+    QVERIFY(app.simulator.waitForCommands(2));
+    QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
     updater.reset();
 }
 
 void ApplicationTest::quitDuringAnAttempt()
 {
     // The first request of the vehicle set-up would wait 8000 ms for its answer.
-    ElmSimulator simulator(vehicleScript({ ElmScript::Row("0100").delay(ElmScript::NEVER) }));
-    storeWifi(simulator.listen());
-    Application app;
+    Application app(vehicleScript({ ElmScript::Row("0100").delay(ElmScript::NEVER) }));
     QVERIFY(app.loaded);
     QVERIFY(app.clickConnectionCommand());
-    QTRY_VERIFY_WITH_TIMEOUT(!simulator.commands().empty() && simulator.commands().back() == "0100", ATTEMPT_MS);
+    QVERIFY(VelomirTest::waitForCommand(app.simulator, "0100"));
 
     // What the end of the event loop leads to in main().
     QElapsedTimer stopping;
@@ -435,13 +347,10 @@ void ApplicationTest::quitDuringAnAttempt()
 
 void ApplicationTest::quitDuringARequest()
 {
-    ElmSimulator simulator(vehicleScript(
+    Application app(vehicleScript(
             { ElmScript::Row("010C").text("41 0C 1A F8").headers("7E8 04 41 0C 1A F8 00 00 00").delay(800) }));
-    storeWifi(simulator.listen());
-    Application app;
     QVERIFY(app.loaded);
-    QVERIFY(app.clickConnectionCommand());
-    QTRY_COMPARE_WITH_TIMEOUT(app.lamp(), 2, ATTEMPT_MS);
+    QVERIFY(app.connect());
 
     auto *owner = new RpmOwner(app.manager()->proxy());
     app.controller->addUpdaterOwner(owner);
@@ -460,15 +369,14 @@ void ApplicationTest::quitDuringARequest()
     connect(
             worker, &QThread::finished, this, [&journal] { journal.note(QStringLiteral("worker stopped")); },
             Qt::DirectConnection);
-    simulator.clearLog();
-    QVERIFY(QMetaObject::invokeMethod(owner->updater.get(), "update"));
-    QVERIFY(simulator.waitForCommands(1));
+    QVERIFY(QMetaObject::invokeMethod(owner->updater.get(), &Obd::ObdParameterUpdater::update, Qt::QueuedConnection));
+    QVERIFY(app.simulator.waitForCommands(1));
 
     app.controller.reset();
 
     QCOMPARE(journal.events(), (QStringList { "request done", "updater deleted on the worker", "worker stopped" }));
-    QVERIFY(simulator.waitForCommands(2));
-    QCOMPARE(simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
+    QVERIFY(app.simulator.waitForCommands(2));
+    QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "010C", "ATZ" }));
 }
 
 // Connecting and closing again and again, as a user does it from the main page, leaves nothing of a closed
@@ -483,9 +391,7 @@ void ApplicationTest::connectCloseCyclesLeaveNothingBehind()
     const int expiry = pool->expiryTimeout();
     pool->setExpiryTimeout(0);
     const auto restoreExpiry = qScopeGuard([pool, expiry] { pool->setExpiryTimeout(expiry); });
-    ElmSimulator simulator(VehicleScripts::repeatable(vehicleScript()));
-    storeWifi(simulator.listen());
-    Application app;
+    Application app(VehicleScripts::repeatable(vehicleScript()));
     QVERIFY(app.loaded);
     QTRY_COMPARE(pool->activeThreadCount(), 0);
 

@@ -9,10 +9,14 @@
 #include "libobd/IObdProxy.h"
 #include "libobd/LogLevel.h"
 #include "libobd/powertrain/EngineRpm.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/ClosedPort.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/SimulatedCar.h"
+#include "tests/harmattan/support/TimeLimits.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/TraceCapture.h"
 
@@ -28,22 +32,25 @@ using Harmattan::ConnectionManager;
 using Harmattan::IBluetoothDiscovery;
 using Obd::ConnectionSettings;
 using Obd::SettingsModel;
-using VelomirTest::closedPort;
+using VelomirTest::ATTEMPT_MS;
+using VelomirTest::ClosedPort;
+using VelomirTest::countOf;
 using VelomirTest::ElmScript;
 using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::IsolatedSettings;
+using VelomirTest::SimulatedCar;
 using VelomirTest::TraceCapture;
 using VelomirTest::useWifi;
 using VelomirTest::vehicleScript;
+using VelomirTest::waitForAttempts;
+using VelomirTest::waitForCommand;
+using VelomirTest::waitForGuiQueue;
 
 Q_DECLARE_METATYPE(std::vector<VelomirTest::ElmScript::Row>)
 
 namespace {
-
-// Long enough for the adapter reset's fixed waits and the set-up on a loaded machine.
-constexpr int ATTEMPT_MS = 20000;
 
 const QString BLUETOOTH_ADDRESS = QStringLiteral("00:1D:A5:68:98:8B");
 
@@ -70,35 +77,17 @@ struct Spies
     QSignalSpy disconnected;
 };
 
-// The one-ECU CAN car behind the simulated adapter and a manager whose Wi-Fi settings point at it; the test's own
-// rows answer before the vehicle's.
-struct Fixture
+// The one-ECU CAN car behind the simulated adapter and a manager whose Wi-Fi settings point at it, its signals
+// counted; the test's own rows answer before the vehicle's.
+struct Fixture : SimulatedCar
 {
     explicit Fixture(const std::vector<ElmScript::Row> &first = {})
-        : simulator(vehicleScript(first))
-        , configured(useWifi(settings, simulator.listen()))
-        , manager(&settings, new FakeBluetoothDiscovery())
+        : SimulatedCar(vehicleScript(first))
         , spies(manager)
     { }
 
-    bool connect() { return manager.openConnection() && spies.connected.wait(ATTEMPT_MS); }
-
-    ElmSimulator simulator;
-    SettingsModel settings;
-    bool configured;
-    ConnectionManager manager;
     Spies spies;
 };
-
-std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
-{
-    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
-}
-
-bool waitForCommand(const ElmSimulator &simulator, const std::string &command)
-{
-    return QTest::qWaitFor([&] { return countOf(simulator.commands(), command) > 0; }, ATTEMPT_MS);
-}
 
 } // namespace
 
@@ -175,7 +164,8 @@ void ConnectionManagerTest::incompleteSettingsStartNothing()
     QVERIFY(manager.proxy() != nullptr);
     QVERIFY(!manager.proxy()->isOpen());
     // A task that had started would fail on the unset address.
-    QVERIFY(!spies.failed.wait(500));
+    QVERIFY(waitForAttempts());
+    QCOMPARE(spies.failed.count(), 0);
     QCOMPARE(spies.connected.count(), 0);
 }
 
@@ -228,24 +218,24 @@ void ConnectionManagerTest::attemptFailureReportsItsText()
     std::vector<ElmScript::Row> first;
     if (!command.isEmpty())
         first.push_back(ElmScript::Row(command.toStdString()).text(answer.toStdString()).times(0));
-    ElmSimulator simulator(vehicleScript(first));
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, listening ? simulator.listen() : closedPort()));
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    Spies spies(manager);
+    Fixture car(first);
+    QVERIFY(car.configured);
+    const ClosedPort closed;
+    if (!listening)
+        QCOMPARE(car.settings.setIpPort(QString::number(closed.port())), ConnectionSettings::SC_OK);
 
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(car.spies.failed.wait(ATTEMPT_MS));
 
-    QCOMPARE(spies.failure(), reason);
-    QCOMPARE(spies.connected.count(), 0);
-    QCOMPARE(spies.disconnected.count(), 0);
-    QVERIFY(!manager.isConnected());
-    QVERIFY(!manager.proxy()->isOpen());
-    QVERIFY(manager.proxy()->scantool() == nullptr);
+    QCOMPARE(car.spies.failure(), reason);
+    QCOMPARE(car.spies.connected.count(), 0);
+    QCOMPARE(car.spies.disconnected.count(), 0);
+    QVERIFY(!car.manager.isConnected());
+    QVERIFY(!car.manager.proxy()->isOpen());
+    QVERIFY(car.manager.proxy()->scantool() == nullptr);
     // The link was closed before the failure was reported.
     if (listening)
-        QVERIFY(simulator.waitForLinks(1));
+        QVERIFY(car.simulator.waitForLinks(1));
 }
 
 void ConnectionManagerTest::attemptFailureNamesItsCause_data()
@@ -283,22 +273,19 @@ void ConnectionManagerTest::attemptFailureNamesItsCause()
     QFETCH(QString, host);
     QFETCH(QString, reason);
 
-    ElmSimulator simulator(vehicleScript(rows));
-    SettingsModel settings;
-    QVERIFY(useWifi(settings, simulator.listen()));
+    Fixture car(rows);
+    QVERIFY(car.configured);
     if (!host.isEmpty())
-        QCOMPARE(settings.setIpAddress(host), ConnectionSettings::SC_OK);
-    ConnectionManager manager(&settings, new FakeBluetoothDiscovery());
-    manager.setSilenceLimit(500);
-    Spies spies(manager);
+        QCOMPARE(car.settings.setIpAddress(host), ConnectionSettings::SC_OK);
+    car.manager.setSilenceLimit(500);
 
-    QVERIFY(manager.openConnection());
-    QVERIFY(spies.failed.wait(ATTEMPT_MS));
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(car.spies.failed.wait(ATTEMPT_MS));
 
-    QCOMPARE(spies.failure(), reason);
-    QCOMPARE(spies.connected.count(), 0);
-    QVERIFY(!manager.isConnected());
-    QVERIFY(!manager.proxy()->isOpen());
+    QCOMPARE(car.spies.failure(), reason);
+    QCOMPARE(car.spies.connected.count(), 0);
+    QVERIFY(!car.manager.isConnected());
+    QVERIFY(!car.manager.proxy()->isOpen());
     QVERIFY(m_banner.shown.isEmpty());
 }
 
@@ -341,7 +328,8 @@ void ConnectionManagerTest::attemptUsesTheSettingsAsTheyWereAtItsStart()
     QVERIFY(car.configured);
 
     QVERIFY(car.manager.openConnection());
-    QCOMPARE(car.settings.setIpPort(QString::number(closedPort())), ConnectionSettings::SC_OK);
+    const ClosedPort closed;
+    QCOMPARE(car.settings.setIpPort(QString::number(closed.port())), ConnectionSettings::SC_OK);
     car.settings.setConnectionMethod(ConnectionSettings::CM_BLUETOOTH);
 
     QVERIFY(car.spies.connected.wait(ATTEMPT_MS));
@@ -363,8 +351,9 @@ void ConnectionManagerTest::userCloseResetsTheAdapterOnce()
     QVERIFY(car.manager.proxy()->scantool() == nullptr);
     QVERIFY(car.simulator.waitForCommands(1));
     QCOMPARE(car.simulator.commands(), std::vector<std::string> { "ATZ" });
-    // The connection's own report of the closed link is not taken for a loss.
-    QVERIFY(!car.spies.disconnected.wait(300));
+    // The connection's own report of the closed link, made before the close returned, is not taken for a loss.
+    QVERIFY(waitForGuiQueue());
+    QCOMPARE(car.spies.disconnected.count(), 1);
     QVERIFY(m_banner.shown.isEmpty());
 }
 
@@ -455,7 +444,8 @@ void ConnectionManagerTest::lossReportedOnAnyThreadIsHandledOnTheGuiThread()
     QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST) });
     // A second report of the same loss comes too late to close anything.
     car.manager.connectionLost();
-    QVERIFY(!car.spies.disconnected.wait(300));
+    QVERIFY(waitForGuiQueue());
+    QCOMPARE(car.spies.disconnected.count(), 1);
     QCOMPARE(m_banner.shown.size(), 1);
 }
 
@@ -473,7 +463,7 @@ void ConnectionManagerTest::closeWaitsForTheRequestInProgress()
     QList<bool> done;
     connect(updater.get(), &Obd::ObdParameterUpdater::updateDone, this, [&done](bool ok) { done.append(ok); });
     car.simulator.clearLog();
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &Obd::ObdParameterUpdater::update, Qt::QueuedConnection));
     QVERIFY(waitForCommand(car.simulator, "010C"));
 
     car.manager.closeConnection();
@@ -487,7 +477,7 @@ void ConnectionManagerTest::closeWaitsForTheRequestInProgress()
     QCOMPARE(car.spies.disconnected.count(), 1);
 
     // A request made after the close finds the proxy closed and sends nothing.
-    QVERIFY(QMetaObject::invokeMethod(updater.get(), "update"));
+    QVERIFY(QMetaObject::invokeMethod(updater.get(), &Obd::ObdParameterUpdater::update, Qt::QueuedConnection));
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, ATTEMPT_MS);
     QCOMPARE(done.last(), false);
     QCOMPARE(car.simulator.commands().size(), std::size_t(2));
@@ -621,7 +611,9 @@ void ConnectionManagerTest::bluetoothOffIsTurnedOnFirst()
 
     QVERIFY(manager.openConnection());
     QCOMPARE(adapter->powerOnCalls, 1);
-    QVERIFY(!spies.failed.wait(300));
+    // An attempt started now would have ended by then, failing: no adapter answers at that address here.
+    QVERIFY(waitForAttempts());
+    QCOMPARE(spies.failed.count(), 0);
 
     adapter->turnOn();
     QCOMPARE(m_banner.texts(), QStringList { QString::fromLatin1(ConnectionManager::BLUETOOTH_TURNED_ON) });
@@ -632,7 +624,7 @@ void ConnectionManagerTest::bluetoothOffIsTurnedOnFirst()
     // A later change of the adapter starts nothing.
     adapter->setAdapterState(IBluetoothDiscovery::AS_POWERED_OFF);
     adapter->turnOn();
-    QVERIFY(!spies.failed.wait(300));
+    QVERIFY(waitForAttempts());
     QCOMPARE(spies.failed.count(), 1);
     QCOMPARE(m_banner.shown.size(), 1);
 }
@@ -662,7 +654,7 @@ void ConnectionManagerTest::bluetoothThatNeverComesOnFails()
     QCOMPARE(spies.failure(), QString::fromLatin1(ConnectionManager::BLUETOOTH_NOT_TURNED_ON));
     // Idle again: the adapter coming on late starts nothing, and a new attempt may start.
     adapter->turnOn();
-    QVERIFY(!spies.failed.wait(300));
+    QVERIFY(waitForAttempts());
     QCOMPARE(spies.failed.count(), 1);
     QVERIFY(m_banner.shown.isEmpty());
     QVERIFY(manager.openConnection());

@@ -1,6 +1,6 @@
 #include "harmattan/ConsumptionGauge.h"
 #include "libobd/Ecu.h"
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

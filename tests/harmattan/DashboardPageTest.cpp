@@ -1,80 +1,56 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/DashboardScripts.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/GaugePainting.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
-#include "tests/harmattan/WorkerQueueProbe.h"
-#include "tests/support/ElmSimulator.h"
+#include "harmattan/viewmodel/DashboardViewModel.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/DashboardScripts.h"
+#include "tests/harmattan/support/GaugePainting.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/UiTestCase.h"
+#include "tests/harmattan/support/WorkerQueueProbe.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
-#include <algorithm>
-#include <memory>
-
+using Harmattan::DashboardViewModel;
 using Harmattan::MeterGauge;
 using Harmattan::NavigationModel;
-using Harmattan::Velomir;
+using VelomirTest::ATTEMPT_MS;
+using VelomirTest::countOf;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
 using VelomirTest::engineSpeedRow;
-using VelomirTest::FakeBluetoothDiscovery;
-using VelomirTest::IsolatedSettings;
-using VelomirTest::QuickScene;
-using VelomirTest::storeWifi;
+using VelomirTest::mostHeldOfOneGauge;
+using VelomirTest::mostHeldOfOneGaugeUntil;
+using VelomirTest::Pace;
+using VelomirTest::polls;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
-// Values of DialogStatus.
-constexpr int menuOpen = 1;
-
-const std::string RPM = "010C";
-const std::string SPEED = "010D";
-
-std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
-{
-    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
-}
-
 std::size_t pollsIn(const std::vector<std::string> &commands)
 {
-    return countOf(commands, RPM) + countOf(commands, SPEED);
+    return polls(commands).size();
 }
 
-// The application as main() builds it, over the test scene, with a fake Bluetooth adapter and Wi-Fi settings
-// that point at the simulated adapter.
-struct Application
+// The program over the test scene with the Dashboard at that pace, and Wi-Fi settings that point at the
+// simulated adapter.
+struct Application : VelomirTest::RunningApplication
 {
-    explicit Application(ElmSimulator &simulator)
+    Application(const std::vector<ElmScript::Row> &rows, Pace pace)
+        : RunningApplication(vehicleScript(rows))
+        , pace(pace)
     {
-        storeWifi(simulator.listen());
-        loaded = scene.load();
-        if (loaded) {
-            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
-                                         [] { return new FakeBluetoothDiscovery(); }));
-        }
+        if (controller)
+            VelomirTest::setPace(*model<DashboardViewModel>(), pace);
     }
 
-    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
     QObject *window() const { return scene.root(); }
-    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
-    QQuickItem *pageStack() const { return qvariant_cast<QQuickItem *>(scene.root()->property("pageStack")); }
-    QQuickItem *currentPage() const { return qvariant_cast<QQuickItem *>(pageStack()->property("currentItem")); }
     MeterGauge *gauge(const char *name) const
     {
         return qobject_cast<MeterGauge *>(scene.find(QString::fromLatin1(name)));
@@ -82,42 +58,24 @@ struct Application
     bool statusBar() const { return window()->property("showStatusBar").toBool(); }
     bool toolBar() const { return window()->property("showToolBar").toBool(); }
 
-    // Through the page menu, as the user does it.
-    bool connect()
-    {
-        QQuickItem *menu = scene.findItem(QStringLiteral("mainMenu"));
-        scene.click(scene.findItem(QStringLiteral("menuIcon")));
-        if (menu->property("status").toInt() != menuOpen)
-            return false;
-        scene.click(scene.findItem(QStringLiteral("connectionMenuItem")));
-        return QTest::qWaitFor([this] { return mainView()->property("connectionStatus").toInt() == 2; }, ATTEMPT_MS);
-    }
-
     // The Dashboard row of the main page, and the page once it has slid in.
     QQuickItem *openDashboard()
     {
-        navigation()->activateView(NavigationModel::VIEW_DASHBOARD);
-        if (!scene.waitForPageStack())
-            return nullptr;
-        QQuickItem *page = currentPage();
+        QQuickItem *page = open(NavigationModel::VIEW_DASHBOARD);
         if (!page || !QString::fromLatin1(page->metaObject()->className()).startsWith("DashboardView"))
             return nullptr;
         return page;
     }
 
     // Full screen, the only way back is to tap for the tool bar and then take its back icon.
-    void leaveDashboard()
+    bool leaveDashboard()
     {
         if (!toolBar())
-            scene.click(scene.findItem(QStringLiteral("dashboardArea")));
-        QQuickItem *back = scene.findItem(QStringLiteral("backIcon"));
-        QTRY_VERIFY(back->isVisible());
-        scene.click(back);
+            scene.click(item(QStringLiteral("dashboardArea")));
+        return tapBack();
     }
 
-    QuickScene scene;
-    bool loaded = false;
-    std::unique_ptr<Velomir> controller;
+    const Pace pace;
 };
 
 bool gaugeAtRest(const MeterGauge *gauge, qreal value)
@@ -127,39 +85,20 @@ bool gaugeAtRest(const MeterGauge *gauge, qreal value)
 
 } // namespace
 
-class DashboardPageTest : public QObject
+class DashboardPageTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void needlesRestAtTheirAngles();
     void tapsToggleTheBarsAndLeavingRestoresThem();
     void aSlowCarNeverPilesUpRequests();
     void quitWhileShown();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void DashboardPageTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-    MeterGauge::registerQmlType();
-}
-
-void DashboardPageTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void DashboardPageTest::needlesRestAtTheirAngles()
 {
-    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
-    Application app(simulator);
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90) }, Pace::GLIDING);
     QVERIFY(app.loaded);
     QVERIFY(app.connect());
 
@@ -191,8 +130,7 @@ void DashboardPageTest::needlesRestAtTheirAngles()
 
 void DashboardPageTest::tapsToggleTheBarsAndLeavingRestoresThem()
 {
-    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
-    Application app(simulator);
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90) }, Pace::PROGRAM);
     QVERIFY(app.loaded);
     QVERIFY(app.statusBar() && app.toolBar());
 
@@ -209,7 +147,7 @@ void DashboardPageTest::tapsToggleTheBarsAndLeavingRestoresThem()
     QVERIFY(!app.statusBar());
     QVERIFY(!app.toolBar());
 
-    app.leaveDashboard();
+    QVERIFY(app.leaveDashboard());
     // Already as the page starts to slide out, so that the main page comes in with its bars.
     QVERIFY(page);
     QVERIFY(app.toolBar());
@@ -226,56 +164,49 @@ void DashboardPageTest::aSlowCarNeverPilesUpRequests()
 {
     // Each answer comes later than the next tick: without a limit, every tick would queue two more requests.
     constexpr int REPLY_DELAY_MS = 400;
-    ElmSimulator simulator(
-            vehicleScript({ engineSpeedRow(3000, REPLY_DELAY_MS), vehicleSpeedRow(90, REPLY_DELAY_MS) }));
-    Application app(simulator);
+    Application app({ engineSpeedRow(3000, REPLY_DELAY_MS), vehicleSpeedRow(90, REPLY_DELAY_MS) }, Pace::PROGRAM);
     QVERIFY(app.loaded);
     QVERIFY(app.connect());
     QVERIFY(app.openDashboard());
-    WorkerQueueProbe probe(simulator);
+    const WorkerQueueProbe probe(app.simulator);
 
-    QElapsedTimer watching;
-    watching.start();
+    // Watched until both gauges have asked four times, at most one request of each on the worker at any moment.
     int probes = 0;
-    while (watching.elapsed() < 10000) {
-        std::vector<std::string> held;
-        QVERIFY(probe.heldCommands(held));
-        QVERIFY2(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1, qPrintable(QString::number(held.size())));
-        ++probes;
-    }
+    const int most = mostHeldOfOneGaugeUntil(
+            probe, [&app] { return pollsIn(app.simulator.commands()) >= 8; }, probes);
+    QVERIFY2(most == 0 || most == 1, qPrintable(QString::number(most)));
     QVERIFY(probes >= 5);
     QTRY_VERIFY(gaugeAtRest(app.gauge("rpmGauge"), 3000) && gaugeAtRest(app.gauge("speedGauge"), 90));
 
     QPointer<QQuickItem> page = app.currentPage();
-    const std::size_t beforeLeaving = pollsIn(simulator.commands());
-    app.leaveDashboard();
+    const std::size_t beforeLeaving = pollsIn(app.simulator.commands());
+    QVERIFY(app.leaveDashboard());
     QTRY_VERIFY(page.isNull());
-    std::vector<std::string> held;
-    QVERIFY(probe.heldCommands(held));
-    QVERIFY(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1);
+    const int held = mostHeldOfOneGauge(probe);
+    QVERIFY2(held == 0 || held == 1, qPrintable(QString::number(held)));
     // From the tap on the back icon: what was asked before it, and one more of each while the page slid out.
-    const std::size_t afterLeaving = pollsIn(simulator.commands());
+    const std::size_t afterLeaving = pollsIn(app.simulator.commands());
     QVERIFY2(afterLeaving - beforeLeaving <= 4, qPrintable(QString::number(afterLeaving - beforeLeaving)));
     // Past the start delay and several ticks, nothing more.
-    QVERIFY(!QTest::qWaitFor([&] { return pollsIn(simulator.commands()) > afterLeaving; }, 2000));
+    QVERIFY(VelomirTest::waitPastThreeTicks(app.simulator, app.pace));
+    QCOMPARE(pollsIn(app.simulator.commands()), afterLeaving);
 }
 
 void DashboardPageTest::quitWhileShown()
 {
-    ElmSimulator simulator(vehicleScript({ engineSpeedRow(3000), vehicleSpeedRow(90) }));
     {
-        Application app(simulator);
+        Application app({ engineSpeedRow(3000), vehicleSpeedRow(90) }, Pace::COUNTING);
         QVERIFY(app.loaded);
         QVERIFY(app.connect());
         QVERIFY(app.openDashboard());
-        QTRY_VERIFY_WITH_TIMEOUT(pollsIn(simulator.commands()) >= 2, ATTEMPT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(pollsIn(app.simulator.commands()) >= 2, ATTEMPT_MS);
 
-        simulator.clearLog();
+        app.simulator.clearLog();
         // What the end of the event loop leads to in main().
         app.controller.reset();
 
-        QTRY_COMPARE(countOf(simulator.commands(), "ATZ"), std::size_t(1));
-        QCOMPARE(simulator.commands().back(), std::string("ATZ"));
+        QTRY_COMPARE(countOf(app.simulator.commands(), "ATZ"), std::size_t(1));
+        QCOMPARE(app.simulator.commands().back(), std::string("ATZ"));
     }
     // The scene went with the page still shown, without a warning from it.
 }

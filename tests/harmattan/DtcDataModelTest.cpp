@@ -1,15 +1,15 @@
 #include "harmattan/DtcDataModel.h"
-#include "tests/harmattan/IsolatedSettings.h"
-
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
-#include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/TroubleCodeCar.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/SimulatedCar.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,12 +19,14 @@
 
 using Harmattan::ConnectionManager;
 using Obd::DtcDataModel;
+using VelomirTest::ANSWER_MS;
+using VelomirTest::countOf;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
-using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::useWifi;
+using VelomirTest::SimulatedCar;
+using VelomirTest::waitForCommand;
+using VelomirTest::waitForRequests;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
@@ -32,29 +34,14 @@ Q_DECLARE_METATYPE(Obd::DtcDataModel::CodesState)
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
-constexpr int ANSWER_MS = 10000;
-
 // The car behind the simulated adapter, a connection manager over TCP to it and the data model over the
 // manager: as the controller builds them. The data model goes first, then the manager closes the connection.
-struct Fixture
+struct Fixture : SimulatedCar
 {
     explicit Fixture(const std::vector<Row> &first = {})
-        : simulator(Car::script(first))
-    {
-        useWifi(settings, simulator.listen());
-        manager.reset(new ConnectionManager(&settings, new FakeBluetoothDiscovery()));
-        model.reset(new DtcDataModel(manager.get()));
-    }
-
-    bool connect()
-    {
-        QSignalSpy connected(manager.get(), &ConnectionManager::connected);
-        if (!manager->openConnection() || !connected.wait(ATTEMPT_MS))
-            return false;
-        simulator.clearLog();
-        return true;
-    }
+        : SimulatedCar(Car::script(first))
+        , model(std::make_unique<DtcDataModel>(&manager))
+    { }
 
     std::vector<Obd::Dtc> stored() const
     {
@@ -70,16 +57,7 @@ struct Fixture
         return codes;
     }
 
-    ElmSimulator simulator;
-    Obd::SettingsModel settings;
-    std::unique_ptr<ConnectionManager> manager;
     std::unique_ptr<DtcDataModel> model;
-
-    ~Fixture()
-    {
-        model.reset();
-        manager.reset();
-    }
 };
 
 QStringList codeTexts(const std::vector<Obd::Dtc> &codes)
@@ -234,11 +212,11 @@ void DtcDataModelTest::disconnectEmptiesBothListsWithoutASignal()
     QVERIFY(result(stored, 1));
     QVERIFY(result(pending, 1));
 
-    car.manager->closeConnection();
+    car.manager.closeConnection();
 
     QVERIFY(car.stored().empty());
     QVERIFY(car.pending().empty());
-    QVERIFY(!stored.wait(300));
+    QVERIFY(waitForRequests());
     QCOMPARE(stored.count(), 1);
     QCOMPARE(pending.count(), 1);
 }
@@ -253,7 +231,7 @@ void DtcDataModelTest::disconnectBetweenReadAndDeliveryFailsTheRead()
     car.model->updateStoredCodes();
     QVERIFY(car.simulator.waitForCommands(1));
 
-    car.manager->closeConnection();
+    car.manager.closeConnection();
 
     QVERIFY(!result(stored, 1));
     QCOMPARE(stored.count(), 1);
@@ -299,7 +277,7 @@ void DtcDataModelTest::clearReportsWhetherAnEcuAcknowledged()
 
     QCOMPARE(result(mil, 1), cleared);
     QCOMPARE(mil.count(), 1);
-    QCOMPARE(Car::countOf(car.simulator.commands(), "04"), std::size_t(1));
+    QCOMPARE(countOf(car.simulator.commands(), "04"), std::size_t(1));
     // The lists wait for the next read.
     QCOMPARE(car.stored().size(), std::size_t(3));
     QCOMPARE(stored.count(), 1);
@@ -315,12 +293,12 @@ void DtcDataModelTest::clearWithoutConnectionSendsNothing()
     QVERIFY(mil.wait(ANSWER_MS));
     QCOMPARE(mil.first().first().toBool(), false);
 
-    QVERIFY(car.manager->openConnection());
-    QVERIFY(QTest::qWaitFor([&] { return Car::countOf(car.simulator.commands(), "0100") > 0; }, ATTEMPT_MS));
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(waitForCommand(car.simulator, "0100"));
     car.model->clearMil();
     QVERIFY(mil.wait(ANSWER_MS));
     QCOMPARE(mil.last().first().toBool(), false);
-    QCOMPARE(Car::countOf(car.simulator.commands(), "04"), std::size_t(0));
+    QCOMPARE(countOf(car.simulator.commands(), "04"), std::size_t(0));
 }
 
 void DtcDataModelTest::failedRequestsLeaveTheCodesUnknown_data()
@@ -346,7 +324,7 @@ void DtcDataModelTest::failedRequestsLeaveTheCodesUnknown()
     QSignalSpy stored(car.model.get(), &DtcDataModel::storedCodesUpdated);
     QSignalSpy pending(car.model.get(), &DtcDataModel::pendingCodesUpdated);
     QSignalSpy mil(car.model.get(), &DtcDataModel::milStatusUpdated);
-    QSignalSpy disconnected(car.manager.get(), &ConnectionManager::disconnected);
+    QSignalSpy disconnected(&car.manager, &ConnectionManager::disconnected);
     car.model->updateStoredCodes();
     car.model->updatePendingCodes();
     QVERIFY(result(stored, 1));
@@ -389,7 +367,7 @@ void DtcDataModelTest::disconnectAfterCleanReadsLeavesNothingUnknown()
     QVERIFY(result(pending, 1));
     QCOMPARE(car.model->storedState(), DtcDataModel::CS_READ);
 
-    car.manager->closeConnection();
+    car.manager.closeConnection();
 
     QCOMPARE(car.model->storedState(), DtcDataModel::CS_NOT_READ);
     QCOMPARE(car.model->pendingState(), DtcDataModel::CS_NOT_READ);

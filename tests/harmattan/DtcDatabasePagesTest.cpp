@@ -1,11 +1,9 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/viewmodel/DtcBrowseViewModel.h"
-#include "harmattan/viewmodel/DtcDatabaseViewModel.h"
-#include "harmattan/viewmodel/DtcSearchViewModel.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
-#include <QPointer>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -17,58 +15,14 @@ using VelomirTest::QuickScene;
 
 namespace {
 
-// The part of the controller these pages need: the navigation model and the three view models, initialised
-// and registered before the shell loads, over the real shell.
-struct Application
+// The program over the test scene; the pages need no connection.
+struct Application : VelomirTest::RunningApplication
 {
     Application()
-        : menu(&navigation)
-    {
-        search.init(scene.view()->rootContext());
-        browse.init(scene.view()->rootContext());
-        menu.init(scene.view()->rootContext());
-        navigation.setDtcDatabaseViewModel(&menu);
-        navigation.setDtcSearchViewModel(&search);
-        navigation.setDtcBrowseViewModel(&browse);
-    }
+        : RunningApplication(STORE_UNTOUCHED)
+    { }
 
-    bool load()
-    {
-        if (!scene.load())
-            return false;
-        navigation.setRoot(scene.root());
-        return true;
-    }
-
-    QQuickItem *currentPage() const
-    {
-        QObject *stack = qvariant_cast<QObject *>(scene.root()->property("pageStack"));
-        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-    }
-
-    QQuickItem *open(NavigationModel::View view)
-    {
-        QQuickItem *before = currentPage();
-        navigation.activateView(view);
-        if (!scene.waitForPageStack() || currentPage() == before)
-            return nullptr;
-        return currentPage();
-    }
-
-    void back()
-    {
-        QQuickItem *icon = scene.findItem(QStringLiteral("backIcon"));
-        QPointer<QQuickItem> page = currentPage();
-        scene.click(icon);
-        QTRY_VERIFY(page.isNull());
-    }
-
-    // Destroyed before the view models: the pages go first, as in the program.
-    NavigationModel navigation;
-    Harmattan::DtcDatabaseViewModel menu;
-    Harmattan::DtcSearchViewModel search;
-    Harmattan::DtcBrowseViewModel browse;
-    QuickScene scene;
+    Harmattan::DtcBrowseViewModel *browse() const { return model<Harmattan::DtcBrowseViewModel>(); }
 };
 
 QQuickItem *child(QObject *from, const QString &name)
@@ -109,13 +63,11 @@ void typeInto(QuickScene &scene, QQuickItem *field, const QString &text)
 
 } // namespace
 
-class DtcDatabasePagesTest : public QObject
+class DtcDatabasePagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init() { QuickScene::failOnWarnings(); }
-
     void menuPageShowsPictureAndOpensBothPages();
     void searchPageListsWhatTheFieldMatches();
     void searchClearIconEmptiesTheField();
@@ -126,7 +78,7 @@ private slots:
 void DtcDatabasePagesTest::menuPageShowsPictureAndOpensBothPages()
 {
     Application app;
-    QVERIFY(app.load());
+    QVERIFY(app.loaded);
     QQuickItem *menu = app.open(NavigationModel::VIEW_DTC_DATABASE);
     QVERIFY(menu);
     QCOMPARE(menu->property("viewTitle").toString(), QStringLiteral("DTC Database"));
@@ -153,7 +105,7 @@ void DtcDatabasePagesTest::menuPageShowsPictureAndOpensBothPages()
     QQuickItem *search = app.currentPage();
     QCOMPARE(search->property("viewTitle").toString(), QStringLiteral("Search Trouble Codes"));
     QTRY_COMPARE(QuickScene::listViewOf(search)->property("count").toInt(), 4277);
-    app.back();
+    QVERIFY(app.back());
 
     app.scene.click(browseItem);
     QVERIFY(app.scene.waitForPageStack());
@@ -165,7 +117,7 @@ void DtcDatabasePagesTest::menuPageShowsPictureAndOpensBothPages()
 void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
 {
     Application app;
-    QVERIFY(app.load());
+    QVERIFY(app.loaded);
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(page);
     QQuickItem *list = QuickScene::listViewOf(page);
@@ -232,7 +184,7 @@ void DtcDatabasePagesTest::searchPageListsWhatTheFieldMatches()
 void DtcDatabasePagesTest::searchClearIconEmptiesTheField()
 {
     Application app;
-    QVERIFY(app.load());
+    QVERIFY(app.loaded);
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(page);
     QQuickItem *list = QuickScene::listViewOf(page);
@@ -258,7 +210,7 @@ void DtcDatabasePagesTest::searchClearIconEmptiesTheField()
 void DtcDatabasePagesTest::browseButtonsShowTheirLetters()
 {
     Application app;
-    QVERIFY(app.load());
+    QVERIFY(app.loaded);
     QQuickItem *page = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(page);
     QQuickItem *list = QuickScene::listViewOf(page);
@@ -304,8 +256,8 @@ void DtcDatabasePagesTest::browseButtonsShowTheirLetters()
     QTRY_COMPARE(list->property("count").toInt(), 675);
     QVERIFY(buttons[0]->property("checked").toBool());
     QVERIFY(!buttons[1]->property("checked").toBool());
-    const QModelIndexList hexCode = app.browse.listModel()->match(app.browse.listModel()->index(0, 0), 33,
-                                                                  QStringLiteral("B00A0"), 1, Qt::MatchExactly);
+    const QModelIndexList hexCode = app.browse()->listModel()->match(app.browse()->listModel()->index(0, 0), 33,
+                                                                     QStringLiteral("B00A0"), 1, Qt::MatchExactly);
     QCOMPARE(hexCode.size(), 1);
     QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, hexCode.at(0).row()), Q_ARG(int, 1)));
     QTRY_VERIFY(shownCodes(list).contains(QStringLiteral("B00A0")));
@@ -315,14 +267,14 @@ void DtcDatabasePagesTest::browseButtonsShowTheirLetters()
 void DtcDatabasePagesTest::reopenedPagesShowTheFullList()
 {
     Application app;
-    QVERIFY(app.load());
+    QVERIFY(app.loaded);
 
     QQuickItem *search = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(search);
     typeInto(app.scene, child(search, QStringLiteral("filterField")), QStringLiteral("misfire"));
     app.scene.click(child(search, QStringLiteral("descriptionButton")));
     QTRY_VERIFY(QuickScene::listViewOf(search)->property("count").toInt() < 4277);
-    app.back();
+    QVERIFY(app.back());
 
     search = app.open(NavigationModel::VIEW_DTC_SEARCH);
     QVERIFY(search);
@@ -331,14 +283,14 @@ void DtcDatabasePagesTest::reopenedPagesShowTheFullList()
     QTRY_COMPARE(QuickScene::listViewOf(search)->property("count").toInt(), 4277);
     QCOMPARE(search->property("listModelCount").toInt(), 4277);
     QTRY_VERIFY(shownCodes(QuickScene::listViewOf(search)).value(0) == QLatin1String("B0001"));
-    app.back();
+    QVERIFY(app.back());
 
     QQuickItem *browse = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(browse);
     app.scene.click(child(browse, QStringLiteral("bodyButton")));
     app.scene.click(child(browse, QStringLiteral("powertrainButton")));
     QTRY_COMPARE(QuickScene::listViewOf(browse)->property("count").toInt(), 76 + 550);
-    app.back();
+    QVERIFY(app.back());
 
     browse = app.open(NavigationModel::VIEW_DTC_BROWSE);
     QVERIFY(browse);

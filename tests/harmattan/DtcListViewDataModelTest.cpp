@@ -1,5 +1,5 @@
 #include "harmattan/DtcListViewDataModel.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NumericGauge.h"
 #include "harmattan/SvgPixmapCache.h"
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,36 +1,20 @@
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/NavigationModel.h"
-#include "harmattan/Velomir.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
-#include <QPointer>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
-
-using Harmattan::ConnectionManager;
 using Harmattan::NavigationModel;
-using Harmattan::Velomir;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
-using VelomirTest::FakeBluetoothDiscovery;
-using VelomirTest::IsolatedSettings;
 using VelomirTest::QuickScene;
-using VelomirTest::storeWifi;
 using VelomirTest::vehicleScript;
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
 // Text.PlainText of Qt Quick.
 constexpr int plainText = 0;
 
@@ -49,62 +33,20 @@ const Rows ECU_ROWS = {
     { "Description", "Engine Control Module" },
 };
 
-// The application as main() builds it, over the test scene, with a fake Bluetooth adapter.
-struct Application
+// The program over the test scene. A page of the Information section covers the main page's menu, so the
+// connection is opened through the manager.
+struct Application : VelomirTest::RunningApplication
 {
-    Application()
-    {
-        loaded = scene.load();
-        if (loaded) {
-            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
-                                         [] { return new FakeBluetoothDiscovery(); }));
-        }
-    }
-
-    ConnectionManager *manager() const { return controller->findChild<ConnectionManager *>(); }
-    NavigationModel *navigation() const { return controller->findChild<NavigationModel *>(); }
-
-    QQuickItem *currentPage() const
-    {
-        auto *stack = qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
-        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-    }
-
-    bool connect()
-    {
-        QSignalSpy connected(manager(), &ConnectionManager::connected);
-        return manager()->openConnection() && connected.wait(ATTEMPT_MS);
-    }
+    using RunningApplication::RunningApplication;
 
     // The Information menu, then one of its selections, as the user opens them.
-    QQuickItem *openInformation()
-    {
-        navigation()->activateView(NavigationModel::VIEW_INFORMATION);
-        return scene.waitForPageStack() ? currentPage() : nullptr;
-    }
-    QQuickItem *select(const char *selection)
-    {
-        scene.click(child(currentPage(), selection));
-        return scene.waitForPageStack() ? currentPage() : nullptr;
-    }
-    bool back()
-    {
-        QPointer<QQuickItem> page = currentPage();
-        QQuickItem *icon = scene.findItem(QStringLiteral("backIcon"));
-        if (!QTest::qWaitFor([icon] { return icon->isVisible(); }))
-            return false;
-        scene.click(icon);
-        return QTest::qWaitFor([&page] { return page.isNull(); }) && scene.waitForPageStack();
-    }
+    QQuickItem *openInformation() { return open(NavigationModel::VIEW_INFORMATION); }
+    QQuickItem *select(const char *selection) { return openBy(child(currentPage(), selection)); }
 
     static QQuickItem *child(QQuickItem *page, const char *objectName)
     {
-        return qobject_cast<QQuickItem *>(QuickScene::find(page, QString::fromLatin1(objectName)));
+        return RunningApplication::child(page, QString::fromLatin1(objectName));
     }
-
-    QuickScene scene;
-    bool loaded = false;
-    std::unique_ptr<Velomir> controller;
 };
 
 // Every row's title and subtitle on the page, each once and visible.
@@ -130,41 +72,22 @@ bool showsEmptyState(QQuickItem *page, const QString &hint)
 
 } // namespace
 
-class InformationPagesTest : public QObject
+class InformationPagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void pagesShowTheConnection();
     void pageOpenedBeforeConnectingFillsIn_data();
     void pageOpenedBeforeConnectingFillsIn();
     void deviceTextsAreShownAsPlainText();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void InformationPagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void InformationPagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void InformationPagesTest::pagesShowTheConnection()
 {
-    ElmSimulator simulator(vehicleScript());
-    storeWifi(simulator.listen());
     Application app;
     QVERIFY(app.loaded);
-    QVERIFY(app.connect());
+    QVERIFY(app.openConnection());
 
     QQuickItem *menu = app.openInformation();
     QVERIFY(menu);
@@ -219,8 +142,6 @@ void InformationPagesTest::pageOpenedBeforeConnectingFillsIn()
     QFETCH(QString, hint);
     QFETCH(Rows, rows);
     QFETCH(QString, screenshot);
-    ElmSimulator simulator(vehicleScript());
-    storeWifi(simulator.listen());
     Application app;
     QVERIFY(app.loaded);
     QVERIFY(app.openInformation());
@@ -231,7 +152,7 @@ void InformationPagesTest::pageOpenedBeforeConnectingFillsIn()
     QVERIFY(showsEmptyState(page, hint));
     QVERIFY(!app.scene.saveScreenshot(screenshot).isEmpty());
 
-    QVERIFY(app.connect());
+    QVERIFY(app.openConnection());
 
     QCOMPARE(page->property("connectionStatus").toInt(), 2);
     QTRY_VERIFY(showsRows(page, rows));
@@ -254,11 +175,9 @@ void InformationPagesTest::deviceTextsAreShownAsPlainText()
                                                                       "7E8 23 00 00 00 00 00 00 00") });
     // Without a '>', which would end the adapter's answer: an opening tag is enough to be read as markup.
     script.description = "<font color=red OBD &amp; Co";
-    ElmSimulator simulator(script);
-    storeWifi(simulator.listen());
-    Application app;
+    Application app(script);
     QVERIFY(app.loaded);
-    QVERIFY(app.connect());
+    QVERIFY(app.openConnection());
     QVERIFY(app.openInformation());
 
     QQuickItem *scantool = app.select("scantoolSelection");

@@ -1,6 +1,6 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/SvgPixmapCache.h"
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -48,6 +48,16 @@ int rasterisations(MeterGauge &gauge)
     for (const SvgPixmapCache *cache : cachesOf(gauge))
         n += cache->renderCount();
     return n;
+}
+
+// Waits as long as a gauge's calibration delay and one glide together, as a gauge made now measures them: until
+// its calibration sweep has started and its first half has ended. A timer or a glide of another gauge that
+// started before this call and was not cancelled has run out by then.
+bool waitPastTheCalibrationDelayAndAGlide()
+{
+    auto reference = dashboardGauge(6000);
+    QSignalSpy halfDone(glideOf(*reference), &QAbstractAnimation::finished);
+    return halfDone.wait(5000);
 }
 
 // Runs the action once, from the event loop, as soon as a running glide has passed the value: soon after, not
@@ -419,9 +429,10 @@ void MeterGaugeTest::liveValueCancelsARunningSweep()
     QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
     QCOMPARE(gauge->value(), 3000.0);
 
-    // Longer than the sweep's return and the pending delay together: nothing may start again by itself.
+    // Past the sweep's return and the pending delay together: nothing may start again by itself.
     QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
-    QVERIFY(!restarted.wait(1200));
+    QVERIFY(waitPastTheCalibrationDelayAndAGlide());
+    QCOMPARE(restarted.count(), 0);
     QCOMPARE(gauge->value(), 3000.0);
 }
 
@@ -433,7 +444,8 @@ void MeterGaugeTest::liveValueBeforeTheSweepSkipsIt()
     QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
 
     QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
-    QVERIFY(!restarted.wait(1500));
+    QVERIFY(waitPastTheCalibrationDelayAndAGlide());
+    QCOMPARE(restarted.count(), 0);
     QCOMPARE(gauge->value(), 3000.0);
 }
 

@@ -1,5 +1,5 @@
 #include "harmattan/NumericGauge.h"
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "harmattan/Theme.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using VelomirTest::QuickScene;
 
@@ -314,16 +315,19 @@ void QuickShellTest::idleMainPageDrawsNoFrames()
     QTRY_COMPARE(QuickScene::listViewOf(mainView)->property("count").toInt(), 4);
     QSignalSpy frames(scene.view(), &QQuickWindow::frameSwapped);
     // The frame that shows the rows may still be due.
-    frames.wait(500);
+    QQuickTest::qWaitForPolish(scene.view());
+    QVERIFY(scene.waitForAnimationTicks(3));
     frames.clear();
 
-    // Disconnected and untouched nothing animates, so the window is not redrawn: the process stays idle.
-    // Absence can only be watched for a while; 600 ms covers the lamp's half cycle and any timer of a second.
-    QTest::qWait(600);
+    // Disconnected and untouched nothing animates, so the window is not redrawn: the process stays idle. A
+    // running animation would have asked for a frame at each of these ticks.
+    QVERIFY(scene.waitForAnimationTicks(3));
     QCOMPARE(frames.count(), 0);
 
     // The same watch sees the blinking lamp, so it would see any other animation.
     QVERIFY(mainView->setProperty("connectionStatus", 1));
+    QVERIFY(scene.waitForAnimationTicks(3));
+    QVERIFY(frames.count() >= 1);
     QTRY_VERIFY(frames.count() >= 3);
 }
 

@@ -1,6 +1,6 @@
 #include "harmattan/SettingsModel.h"
 #include "libobd/LogLevel.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QCoreApplication>

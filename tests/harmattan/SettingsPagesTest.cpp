@@ -1,23 +1,18 @@
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
-#include "harmattan/VelInfo.h"
-#include "harmattan/viewmodel/BluetoothSearchViewModel.h"
-#include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "harmattan/viewmodel/SettingsViewModel.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QPointer>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSettings>
 #include <QTest>
 
-#include <memory>
-
-using Harmattan::BluetoothSearchViewModel;
 using Harmattan::IBluetoothDiscovery;
 using Harmattan::NavigationModel;
 using Harmattan::SettingsViewModel;
@@ -41,50 +36,16 @@ QQuickItem *rowOf(QQuickItem *list, int index)
     return shown ? row : nullptr;
 }
 
-// The application's objects behind the two pages, wired as the controller wires them, over a fake adapter.
-// Made before the scene, so they outlive its pages.
-struct Application
+// The program over the test scene, the settings store as the test filled it, and the Bluetooth adapters in
+// that state.
+struct Application : VelomirTest::RunningApplication
 {
-    Application()
-        : settings(std::make_unique<SettingsModel>())
-        , navigation(std::make_unique<NavigationModel>())
-        , settingsViewModel(std::make_unique<SettingsViewModel>(settings.get(), navigation.get()))
-        , discovery(new FakeBluetoothDiscovery())
-        , searchViewModel(std::make_unique<BluetoothSearchViewModel>(settings.get(), discovery))
-    {
-        navigation->setSettingsViewModel(settingsViewModel.get());
-        navigation->setBluetoothSearchViewModel(searchViewModel.get());
-    }
+    explicit Application(IBluetoothDiscovery::AdapterState bluetooth = IBluetoothDiscovery::AS_POWERED_ON)
+        : RunningApplication(VelomirTest::vehicleScript(), STORE_UNTOUCHED, bluetooth)
+    { }
 
-    bool start(QuickScene &scene)
-    {
-        settingsViewModel->init(scene.view()->rootContext());
-        searchViewModel->init(scene.view()->rootContext());
-        if (!scene.load())
-            return false;
-        navigation->setRoot(scene.root());
-        Obd::VelInfo::setView(scene.find(QStringLiteral("infoBanner")));
-        return true;
-    }
-
-    QQuickItem *open(QuickScene &scene, NavigationModel::View view)
-    {
-        navigation->activateView(view);
-        scene.waitForPageStack();
-        return currentPage(scene);
-    }
-
-    static QQuickItem *currentPage(QuickScene &scene)
-    {
-        auto *stack = qvariant_cast<QQuickItem *>(scene.root()->property("pageStack"));
-        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-    }
-
-    std::unique_ptr<SettingsModel> settings;
-    std::unique_ptr<NavigationModel> navigation;
-    std::unique_ptr<SettingsViewModel> settingsViewModel;
-    FakeBluetoothDiscovery *discovery;
-    std::unique_ptr<BluetoothSearchViewModel> searchViewModel;
+    SettingsModel *settings() const { return model<SettingsModel>(); }
+    FakeBluetoothDiscovery *discovery() const { return searchBluetooth(); }
 };
 
 QQuickItem *child(QQuickItem *page, const char *objectName)
@@ -106,14 +67,11 @@ QString captionOf(QQuickItem *page)
 
 } // namespace
 
-class SettingsPagesTest : public QObject
+class SettingsPagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void settingsPageShowsTheStore_data();
     void settingsPageShowsTheStore();
     void methodButtonsStoreTheMethod();
@@ -124,21 +82,7 @@ private slots:
     void searchWithoutAdapterSaysSo();
     void failureAfterDevicesKeepsThemAndOffersSearchAgain();
     void deviceNamesAreShownAsPlainText();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void SettingsPagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void SettingsPagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void SettingsPagesTest::settingsPageShowsTheStore_data()
 {
@@ -171,10 +115,9 @@ void SettingsPagesTest::settingsPageShowsTheStore()
     }
     const QVariantMap before = storeContents();
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
+    QVERIFY(app.loaded);
 
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QQuickItem *page = app.open(NavigationModel::VIEW_SETTINGS);
     QCOMPARE(page->objectName(), QStringLiteral("settingsView"));
     QCOMPARE(page->property("viewTitle").toString(), QStringLiteral("Settings"));
 
@@ -187,50 +130,48 @@ void SettingsPagesTest::settingsPageShowsTheStore()
     QVERIFY(!child(page, "ipAddressError")->isVisible());
     QVERIFY(!child(page, "ipPortError")->isVisible());
     QCOMPARE(storeContents(), before);
-    QVERIFY(!scene.saveScreenshot(screenshot).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(screenshot).isEmpty());
 }
 
 void SettingsPagesTest::methodButtonsStoreTheMethod()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_SETTINGS);
 
-    scene.click(child(page, "wifiButton"));
+    app.scene.click(child(page, "wifiButton"));
     QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 1);
     QCOMPARE(page->property("connectionMethodText").toString(), QStringLiteral("wifi"));
     QVERIFY(child(page, "wifiButton")->property("checked").toBool());
     QVERIFY(!child(page, "bluetoothButton")->property("checked").toBool());
 
-    scene.click(child(page, "bluetoothButton"));
+    app.scene.click(child(page, "bluetoothButton"));
     QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 0);
     QVERIFY(child(page, "bluetoothButton")->property("checked").toBool());
     QVERIFY(!child(page, "wifiButton")->property("checked").toBool());
 
     // A change of the settings from elsewhere moves the buttons too.
-    app.settings->setConnectionMethod(1);
+    app.settings()->setConnectionMethod(1);
     QVERIFY(child(page, "wifiButton")->property("checked").toBool());
 }
 
 void SettingsPagesTest::typedEntriesAreStoredOnlyWhenWellFormed()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_SETTINGS);
     QQuickItem *addressField = child(page, "ipAddressField");
     QQuickItem *addressError = child(page, "ipAddressError");
     QQuickItem *portField = child(page, "ipPortField");
     QQuickItem *portError = child(page, "ipPortError");
     QStringList stored;
-    connect(app.settings.get(), &SettingsModel::ipAddressChanged, this,
+    connect(app.settings(), &SettingsModel::ipAddressChanged, this,
             [&] { stored.append(QSettings().value(KEY_IP).toString()); });
 
-    scene.click(addressField);
+    app.scene.click(addressField);
     QTRY_VERIFY(addressField->hasActiveFocus());
-    QTest::keyClick(scene.view(), Qt::Key_A, Qt::ControlModifier);
-    typeText(scene.view(), QStringLiteral("192.168."));
+    QTest::keyClick(app.scene.view(), Qt::Key_A, Qt::ControlModifier);
+    typeText(app.scene.view(), QStringLiteral("192.168."));
     QCOMPARE(addressField->property("text").toString(), QStringLiteral("192.168."));
     // Every keystroke so far gave a refused text ("1" and "19" included), so the store held no address.
     QCOMPARE(stored, QStringList(8, QString()));
@@ -239,66 +180,65 @@ void SettingsPagesTest::typedEntriesAreStoredOnlyWhenWellFormed()
              QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros"));
 
     stored.clear();
-    typeText(scene.view(), QStringLiteral("0.10"));
+    typeText(app.scene.view(), QStringLiteral("0.10"));
     QCOMPARE(stored, (QStringList { "", "", "192.168.0.1", "192.168.0.10" }));
     QVERIFY(!addressError->isVisible());
 
     // The port field takes digits only; the settings judge the range.
-    scene.click(portField);
+    app.scene.click(portField);
     QTRY_VERIFY(portField->hasActiveFocus());
-    QTest::keyClick(scene.view(), Qt::Key_A, Qt::ControlModifier);
-    typeText(scene.view(), QStringLiteral("7x0-000"));
+    QTest::keyClick(app.scene.view(), Qt::Key_A, Qt::ControlModifier);
+    typeText(app.scene.view(), QStringLiteral("7x0-000"));
     QCOMPARE(portField->property("text").toString(), QStringLiteral("70000"));
     QVERIFY(portError->isVisible());
     QCOMPARE(portError->property("text").toString(), QStringLiteral("The port must lie between 1 and 65535"));
     // Not the 7000 typed on the way: what the field shows is refused, so no port is stored.
     QVERIFY(!QSettings().contains(KEY_PORT));
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-refused-port")).isEmpty());
-    app.settings->setConnectionMethod(1);
-    QVERIFY(!app.settings->isValid());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("settings-refused-port")).isEmpty());
+    app.settings()->setConnectionMethod(1);
+    QVERIFY(!app.settings()->isValid());
 
     // Reopened, the page shows the refused entry and why, not an earlier value.
     QPointer<QQuickItem> closed = page;
-    scene.click(scene.findItem(QStringLiteral("backIcon")));
+    app.scene.click(app.scene.findItem(QStringLiteral("backIcon")));
     QTRY_VERIFY(closed.isNull());
-    page = app.open(scene, NavigationModel::VIEW_SETTINGS);
-    QVERIFY(page != scene.findItem(QStringLiteral("mainView")));
+    page = app.open(NavigationModel::VIEW_SETTINGS);
+    QVERIFY(page != app.scene.findItem(QStringLiteral("mainView")));
     QCOMPARE(child(page, "ipAddressField")->property("text").toString(), QStringLiteral("192.168.0.10"));
     portField = child(page, "ipPortField");
     portError = child(page, "ipPortError");
     QCOMPARE(portField->property("text").toString(), QStringLiteral("70000"));
     QVERIFY(portError->isVisible());
     QCOMPARE(portError->property("text").toString(), QStringLiteral("The port must lie between 1 and 65535"));
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-reopened-refused-port")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("settings-reopened-refused-port")).isEmpty());
 
-    scene.click(portField);
+    app.scene.click(portField);
     QTRY_VERIFY(portField->hasActiveFocus());
-    QTest::keyClick(scene.view(), Qt::Key_End);
-    QTest::keyClick(scene.view(), Qt::Key_Backspace);
+    QTest::keyClick(app.scene.view(), Qt::Key_End);
+    QTest::keyClick(app.scene.view(), Qt::Key_Backspace);
     QVERIFY(!portError->isVisible());
     QCOMPARE(QSettings().value(KEY_PORT).toString(), QStringLiteral("7000"));
-    QVERIFY(app.settings->isValid());
+    QVERIFY(app.settings()->isValid());
 }
 
 void SettingsPagesTest::unwritableStoreIsReportedOnThePage()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_SETTINGS);
     QQuickItem *storeError = child(page, "storeError");
     QVERIFY(!storeError->isVisible());
     QVERIFY(IsolatedSettings::makeUnwritable());
 
-    scene.click(child(page, "wifiButton"));
+    app.scene.click(child(page, "wifiButton"));
 
     QVERIFY(storeError->isVisible());
     QCOMPARE(storeError->property("text").toString(), QString::fromLatin1(SettingsViewModel::STORE_FAILED));
     QVERIFY(child(page, "wifiButton")->property("checked").toBool());
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-store-unwritable")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("settings-store-unwritable")).isEmpty());
 
     QVERIFY(IsolatedSettings::makeWritable());
-    scene.click(child(page, "bluetoothButton"));
+    app.scene.click(child(page, "bluetoothButton"));
     QVERIFY(!storeError->isVisible());
     QCOMPARE(QSettings().value(KEY_METHOD).toInt(), 0);
 }
@@ -306,94 +246,90 @@ void SettingsPagesTest::unwritableStoreIsReportedOnThePage()
 void SettingsPagesTest::searchPickAndReturn()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *settingsPage = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(app.loaded);
+    QQuickItem *settingsPage = app.open(NavigationModel::VIEW_SETTINGS);
 
-    scene.click(child(settingsPage, "searchButton"));
-    QVERIFY(scene.waitForPageStack());
-    QPointer<QQuickItem> page = Application::currentPage(scene);
+    app.scene.click(child(settingsPage, "searchButton"));
+    QVERIFY(app.scene.waitForPageStack());
+    QPointer<QQuickItem> page = app.currentPage();
     QCOMPARE(page->objectName(), QStringLiteral("bluetoothSearchView"));
     QCOMPARE(page->property("viewTitle").toString(), QStringLiteral("Bluetooth Search"));
-    QCOMPARE(app.discovery->startCalls, 1);
+    QCOMPARE(app.discovery()->startCalls, 1);
     QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
     QVERIFY(child(page, "busyIndicator")->isVisible());
 
-    app.discovery->discover(QStringLiteral("OBDII"), FIRST);
-    app.discovery->discover(QStringLiteral("Scan Adapter Two"), SECOND);
-    app.discovery->discover(QStringLiteral("Phone"), QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    app.discovery()->discover(QStringLiteral("OBDII"), FIRST);
+    app.discovery()->discover(QStringLiteral("Scan Adapter Two"), SECOND);
+    app.discovery()->discover(QStringLiteral("Phone"), QStringLiteral("AA:BB:CC:DD:EE:FF"));
     QQuickItem *list = QuickScene::listViewOf(page);
     QTRY_COMPARE(list->property("count").toInt(), 3);
     QVERIFY(!child(page, "emptyState")->isVisible());
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-searching")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("bluetooth-search-searching")).isEmpty());
 
-    app.discovery->finish();
+    app.discovery()->finish();
     QCOMPARE(captionOf(page), QStringLiteral("Search done"));
     QVERIFY(!child(page, "busyIndicator")->isVisible());
     QVERIFY(!child(page, "retryFooter")->isVisible());
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-done")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("bluetooth-search-done")).isEmpty());
 
     QQuickItem *row = rowOf(list, 1);
     QVERIFY(row);
     QVERIFY(QuickScene::textShowing(row, QStringLiteral("Scan Adapter Two")));
     QVERIFY(QuickScene::textShowing(row, SECOND));
-    scene.click(row);
+    app.scene.click(row);
 
     QTRY_VERIFY(page.isNull());
-    QCOMPARE(Application::currentPage(scene), settingsPage);
+    QCOMPARE(app.currentPage(), settingsPage);
     QCOMPARE(child(settingsPage, "deviceValue")->property("text").toString(), QStringLiteral("Scan Adapter Two"));
     QCOMPARE(child(settingsPage, "addressValue")->property("text").toString(), SECOND);
     QCOMPARE(QSettings().value(KEY_ADDRESS).toString(), SECOND);
     QCOMPARE(QSettings().value(KEY_NAME).toString(), QStringLiteral("Scan Adapter Two"));
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("settings-device-chosen")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("settings-device-chosen")).isEmpty());
 }
 
 void SettingsPagesTest::emptySearchOffersSearchAgain()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_BLUETOOTH_SEARCH);
     QQuickItem *emptyState = child(page, "emptyState");
     QVERIFY(!emptyState->isVisible());
 
-    app.discovery->finish();
+    app.discovery()->finish();
     QVERIFY(emptyState->isVisible());
     QVERIFY(QuickScene::textShowing(emptyState, QStringLiteral("No devices found.")));
     QVERIFY(QuickScene::textShowing(emptyState, QStringLiteral("Make sure the scantool is property attached.")));
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-empty")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("bluetooth-search-empty")).isEmpty());
 
-    scene.click(child(page, "searchAgainButton"));
-    QCOMPARE(app.discovery->startCalls, 2);
+    app.scene.click(child(page, "searchAgainButton"));
+    QCOMPARE(app.discovery()->startCalls, 2);
     QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
     QVERIFY(!emptyState->isVisible());
 }
 
 void SettingsPagesTest::searchWithoutAdapterSaysSo()
 {
-    Application app;
-    app.discovery->setAdapterState(IBluetoothDiscovery::AS_MISSING);
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
+    Application app(IBluetoothDiscovery::AS_MISSING);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_BLUETOOTH_SEARCH);
 
     QCOMPARE(captionOf(page), QStringLiteral("Search failed"));
     QQuickItem *emptyState = child(page, "emptyState");
     QVERIFY(emptyState->isVisible());
     QCOMPARE(child(page, "emptyHint")->property("text").toString(), QStringLiteral("No Bluetooth adapter found."));
     QVERIFY(child(page, "searchAgainButton")->isVisible());
-    QCOMPARE(app.discovery->powerOnCalls, 0);
-    QCOMPARE(app.discovery->startCalls, 0);
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-no-adapter")).isEmpty());
+    QCOMPARE(app.discovery()->powerOnCalls, 0);
+    QCOMPARE(app.discovery()->startCalls, 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("bluetooth-search-no-adapter")).isEmpty());
 
     // Plugged in meanwhile, but off.
-    app.discovery->setAdapterState(IBluetoothDiscovery::AS_POWERED_OFF);
-    scene.click(child(page, "searchAgainButton"));
-    QCOMPARE(app.discovery->powerOnCalls, 1);
+    app.discovery()->setAdapterState(IBluetoothDiscovery::AS_POWERED_OFF);
+    app.scene.click(child(page, "searchAgainButton"));
+    QCOMPARE(app.discovery()->powerOnCalls, 1);
     QCOMPARE(captionOf(page), QStringLiteral("Searching..."));
-    app.discovery->turnOn();
-    QCOMPARE(app.discovery->startCalls, 1);
-    QObject *banner = scene.find(QStringLiteral("infoBanner"));
+    app.discovery()->turnOn();
+    QCOMPARE(app.discovery()->startCalls, 1);
+    QObject *banner = app.scene.find(QStringLiteral("infoBanner"));
     QVERIFY(banner->property("visible").toBool());
     QCOMPARE(banner->property("text").toString(), QStringLiteral("Turned Bluetooth on"));
 }
@@ -401,15 +337,14 @@ void SettingsPagesTest::searchWithoutAdapterSaysSo()
 void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *page = app.open(scene, NavigationModel::VIEW_BLUETOOTH_SEARCH);
-    app.discovery->discover(QStringLiteral("OBDII"), FIRST);
+    QVERIFY(app.loaded);
+    QQuickItem *page = app.open(NavigationModel::VIEW_BLUETOOTH_SEARCH);
+    app.discovery()->discover(QStringLiteral("OBDII"), FIRST);
 
-    app.discovery->fail(QStringLiteral("Input/output error"));
+    app.discovery()->fail(QStringLiteral("Input/output error"));
 
     QCOMPARE(captionOf(page), QStringLiteral("Search failed"));
-    QObject *banner = scene.find(QStringLiteral("infoBanner"));
+    QObject *banner = app.scene.find(QStringLiteral("infoBanner"));
     QVERIFY(banner->property("visible").toBool());
     QCOMPARE(banner->property("text").toString(), QStringLiteral("Input/output error"));
     QVERIFY(!child(page, "emptyState")->isVisible());
@@ -419,10 +354,10 @@ void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
     // The last row stays clear of the footer.
     QQuickItem *list = child(page, "deviceList");
     QCOMPARE(list->mapToScene(QPointF(0, list->height())).y(), footer->mapToScene(QPointF(0, 0)).y());
-    QVERIFY(!scene.saveScreenshot(QStringLiteral("bluetooth-search-failed")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("bluetooth-search-failed")).isEmpty());
 
-    scene.click(child(page, "footerSearchAgainButton"));
-    QCOMPARE(app.discovery->startCalls, 2);
+    app.scene.click(child(page, "footerSearchAgainButton"));
+    QCOMPARE(app.discovery()->startCalls, 2);
     QVERIFY(!footer->isVisible());
     QCOMPARE(QuickScene::listViewOf(page)->property("count").toInt(), 0);
 }
@@ -430,21 +365,20 @@ void SettingsPagesTest::failureAfterDevicesKeepsThemAndOffersSearchAgain()
 void SettingsPagesTest::deviceNamesAreShownAsPlainText()
 {
     Application app;
-    QuickScene scene;
-    QVERIFY(app.start(scene));
-    QQuickItem *settingsPage = app.open(scene, NavigationModel::VIEW_SETTINGS);
+    QVERIFY(app.loaded);
+    QQuickItem *settingsPage = app.open(NavigationModel::VIEW_SETTINGS);
     const QString plain = QStringLiteral("OBDII");
     const QString bold = QStringLiteral("<b>OBDII</b>");
     // Read as markup, this would make the page load a file.
     const QString image = QStringLiteral("<img src=\"file:///nonexistent/picture.png\">OBDII");
 
-    scene.click(child(settingsPage, "searchButton"));
-    QVERIFY(scene.waitForPageStack());
-    QPointer<QQuickItem> page = Application::currentPage(scene);
-    app.discovery->discover(plain, FIRST);
-    app.discovery->discover(bold, SECOND);
-    app.discovery->discover(image, QStringLiteral("AA:BB:CC:DD:EE:FF"));
-    app.discovery->finish();
+    app.scene.click(child(settingsPage, "searchButton"));
+    QVERIFY(app.scene.waitForPageStack());
+    QPointer<QQuickItem> page = app.currentPage();
+    app.discovery()->discover(plain, FIRST);
+    app.discovery()->discover(bold, SECOND);
+    app.discovery()->discover(image, QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    app.discovery()->finish();
     QQuickItem *list = QuickScene::listViewOf(page);
     QTRY_COMPARE(list->property("count").toInt(), 3);
     QQuickItem *rows[3] = {};
@@ -456,12 +390,12 @@ void SettingsPagesTest::deviceNamesAreShownAsPlainText()
     QVERIFY(QuickScene::textShowing(rows[1], bold)->implicitWidth() > plainWidth * 1.5);
     QVERIFY(QuickScene::textShowing(rows[2], image)->implicitWidth() > plainWidth * 3);
 
-    scene.click(rows[1]);
+    app.scene.click(rows[1]);
     QTRY_VERIFY(page.isNull());
     QQuickItem *deviceValue = child(settingsPage, "deviceValue");
     QCOMPARE(deviceValue->property("text").toString(), bold);
     const qreal boldWidth = deviceValue->implicitWidth();
-    app.settings->setBluetoothDeviceName(plain);
+    app.settings()->setBluetoothDeviceName(plain);
     QVERIFY(boldWidth > deviceValue->implicitWidth() * 1.5);
 }
 

@@ -1,4 +1,4 @@
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QColor>
 #include <QQuickItem>

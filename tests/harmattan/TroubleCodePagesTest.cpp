@@ -1,81 +1,35 @@
-#include "harmattan/NavigationModel.h"
-#include "harmattan/Velomir.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/QuickScene.h"
-#include "tests/harmattan/TroubleCodeCar.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/QuickScene.h"
+#include "tests/harmattan/support/RunningApplication.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
+#include "tests/harmattan/support/UiTestCase.h"
 
 #include <QPointer>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QSettings>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
-#include <memory>
-
-using Harmattan::Velomir;
-using VelomirTest::ElmSimulator;
-using VelomirTest::FakeBluetoothDiscovery;
-using VelomirTest::IsolatedSettings;
+using VelomirTest::ANSWER_MS;
+using VelomirTest::countOf;
 using VelomirTest::QuickScene;
-using VelomirTest::storeWifi;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
-constexpr int ANSWER_MS = 10000;
 // Values of DialogStatus.
 constexpr int OPEN = 1;
 constexpr int CLOSED = 3;
 
-// The program over the test scene, as main() builds it, connected over TCP to the simulated two-ECU car with
-// trouble codes. The user's way through the pages is taken by clicks.
-struct Application
+// The program over the test scene, connected over TCP to the simulated two-ECU car with trouble codes. The
+// user's way through the pages is taken by clicks.
+struct Application : VelomirTest::RunningApplication
 {
     explicit Application(const std::vector<Row> &first = {})
-        : simulator(Car::script(first))
-    {
-        storeWifi(simulator.listen());
-        loaded = scene.load();
-        if (loaded) {
-            controller.reset(new Velomir(scene.root(), scene.engine()->rootContext(),
-                                         [] { return new FakeBluetoothDiscovery(); }));
-        }
-    }
-
-    QObject *mainView() const { return scene.find(QStringLiteral("mainView")); }
-    QQuickItem *item(const char *name) const { return scene.findItem(QString::fromLatin1(name)); }
-
-    QQuickItem *currentPage() const
-    {
-        QObject *stack = qvariant_cast<QObject *>(scene.root()->property("pageStack"));
-        return qvariant_cast<QQuickItem *>(stack->property("currentItem"));
-    }
-
-    bool connect()
-    {
-        scene.click(item("menuIcon"));
-        scene.click(item("connectionMenuItem"));
-        if (!QTest::qWaitFor([&] { return mainView()->property("connectionStatus").toInt() == 2; }, ATTEMPT_MS))
-            return false;
-        simulator.clearLog();
-        return true;
-    }
-
-    // Clicks the item and gives the page that the stack then shows, once it has slid in.
-    QQuickItem *openBy(QQuickItem *trigger)
-    {
-        QQuickItem *before = currentPage();
-        scene.click(trigger);
-        if (!QTest::qWaitFor([&] { return currentPage() != before; }, ANSWER_MS) || !scene.waitForPageStack())
-            return nullptr;
-        return currentPage();
-    }
+        : RunningApplication(Car::script(first))
+    { }
 
     // The Trouble Codes page from the first row of the main page, once its refresh has ended.
     QQuickItem *openTroubleCodes()
@@ -86,19 +40,12 @@ struct Application
         return page;
     }
 
-    bool back(const char *icon)
-    {
-        QPointer<QQuickItem> page = currentPage();
-        scene.click(item(icon));
-        return QTest::qWaitFor([&] { return page.isNull(); }, ANSWER_MS) && scene.waitForPageStack();
-    }
-
     bool clickClear()
     {
-        scene.click(item("dtcMenuIcon"));
-        if (item("dtcMenu")->property("status").toInt() != OPEN)
+        scene.click(item(QStringLiteral("dtcMenuIcon")));
+        if (item(QStringLiteral("dtcMenu"))->property("status").toInt() != OPEN)
             return false;
-        scene.click(item("clearMenuItem"));
+        scene.click(item(QStringLiteral("clearMenuItem")));
         return true;
     }
 
@@ -112,28 +59,20 @@ struct Application
     }
 
     static QString subTitle(QQuickItem *selection) { return selection->property("subTitle").toString(); }
-
-    ElmSimulator simulator;
-    QuickScene scene;
-    bool loaded = false;
-    std::unique_ptr<Velomir> controller;
 };
 
 QQuickItem *child(QObject *page, const char *name)
 {
-    return qobject_cast<QQuickItem *>(QuickScene::find(page, QString::fromLatin1(name)));
+    return Application::child(page, QString::fromLatin1(name));
 }
 
 } // namespace
 
-class TroubleCodePagesTest : public QObject
+class TroubleCodePagesTest : public VelomirTest::UiTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void troubleCodesPageShowsTheFirstEcusCountsAndLamp();
     void codeListsShowTheirRowsInAListView();
     void clearAfterAcceptingTheDialogSendsOneClearAndRereads();
@@ -143,21 +82,7 @@ private slots:
     void failedReadsShowTheFailure_data();
     void failedReadsShowTheFailure();
     void lostClearShowsTheCodesUnknown();
-
-private:
-    IsolatedSettings m_store;
 };
-
-void TroubleCodePagesTest::initTestCase()
-{
-    QVERIFY2(m_store.isolate(), qPrintable(IsolatedSettings::storeFile()));
-}
-
-void TroubleCodePagesTest::init()
-{
-    QuickScene::failOnWarnings();
-    QSettings().clear();
-}
 
 void TroubleCodePagesTest::troubleCodesPageShowsTheFirstEcusCountsAndLamp()
 {
@@ -215,7 +140,7 @@ void TroubleCodePagesTest::codeListsShowTheirRowsInAListView()
     }
     QVERIFY(!child(stored, "noCodesText")->isVisible());
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-list")).isEmpty());
-    QVERIFY(app.back("backIcon"));
+    QVERIFY(app.back());
 
     QQuickItem *pending = app.openBy(child(troubleCodes, "pendingSelection"));
     QVERIFY(pending);
@@ -224,7 +149,7 @@ void TroubleCodePagesTest::codeListsShowTheirRowsInAListView()
     QCOMPARE(Application::rowOf(pending, 0)->property("dtc").toString(), QStringLiteral("P0171"));
     QCOMPARE(Application::rowOf(pending, 0)->property("description").toString(),
              QStringLiteral("System Too Lean Bank 1"));
-    QVERIFY(app.back("backIcon"));
+    QVERIFY(app.back());
     // Nothing was read for the lists themselves.
     QCOMPARE(app.simulator.commands(), (std::vector<std::string> { "03", "07" }));
 }
@@ -243,7 +168,7 @@ void TroubleCodePagesTest::clearAfterAcceptingTheDialogSendsOneClearAndRereads()
     QCOMPARE(app.scene.find(QStringLiteral("queryDialog"))->property("titleText").toString(),
              QStringLiteral("Clear diagnostic info?"));
     QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-clear-dialog")).isEmpty());
-    app.scene.click(app.item("acceptButton"));
+    app.scene.click(app.item(QStringLiteral("acceptButton")));
 
     QTRY_COMPARE_WITH_TIMEOUT(Application::subTitle(child(page, "storedSelection")), QStringLiteral("0 codes found"),
                               ANSWER_MS);
@@ -266,10 +191,11 @@ void TroubleCodePagesTest::rejectingTheDialogSendsNothing()
 
     QVERIFY(app.clickClear());
     QVERIFY(app.dialogShown());
-    app.scene.click(app.item("rejectButton"));
+    app.scene.click(app.item(QStringLiteral("rejectButton")));
 
     QVERIFY(!app.dialogShown());
-    QVERIFY(!app.simulator.waitForCommands(1, 500));
+    QVERIFY(VelomirTest::waitForRequests());
+    QVERIFY(app.simulator.commands().empty());
     QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
 }
 
@@ -284,7 +210,7 @@ void TroubleCodePagesTest::refusedClearShowsTheFailure()
     app.simulator.clearLog();
 
     QVERIFY(app.clickClear());
-    app.scene.click(app.item("acceptButton"));
+    app.scene.click(app.item(QStringLiteral("acceptButton")));
 
     QObject *banner = app.scene.find(QStringLiteral("infoBanner"));
     QTRY_VERIFY_WITH_TIMEOUT(banner->property("visible").toBool(), ANSWER_MS);
@@ -293,7 +219,7 @@ void TroubleCodePagesTest::refusedClearShowsTheFailure()
     QTRY_VERIFY(!page->property("busy").toBool());
     QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
     QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_on.png")));
-    QCOMPARE(Car::countOf(app.simulator.commands(), "04"), std::size_t(1));
+    QCOMPARE(countOf(app.simulator.commands(), "04"), std::size_t(1));
 }
 
 void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
@@ -307,10 +233,10 @@ void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
     QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_off.png")));
 
     QVERIFY(app.clickClear());
-    QVERIFY(!app.item("clearMenuItem")->isEnabled());
+    QVERIFY(!app.item(QStringLiteral("clearMenuItem"))->isEnabled());
     QVERIFY(!app.dialogShown());
-    app.scene.click(app.item("dtcMenuIcon"));
-    QCOMPARE(app.item("dtcMenu")->property("status").toInt(), CLOSED);
+    app.scene.click(app.item(QStringLiteral("dtcMenuIcon")));
+    QCOMPARE(app.item(QStringLiteral("dtcMenu"))->property("status").toInt(), CLOSED);
 
     QQuickItem *stored = app.openBy(child(page, "storedSelection"));
     QVERIFY(stored);
@@ -383,7 +309,7 @@ void TroubleCodePagesTest::lostClearShowsTheCodesUnknown()
     QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
 
     QVERIFY(app.clickClear());
-    app.scene.click(app.item("acceptButton"));
+    app.scene.click(app.item(QStringLiteral("acceptButton")));
 
     QTRY_COMPARE_WITH_TIMEOUT(page->property("connectionStatus").toInt(), 0, ANSWER_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!page->property("busy").toBool(), ANSWER_MS);

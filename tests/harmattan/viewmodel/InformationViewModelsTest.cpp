@@ -1,28 +1,26 @@
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/NavigationModel.h"
-#include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/viewmodel/EcuInformationViewModel.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "harmattan/viewmodel/InformationViewModel.h"
 #include "harmattan/viewmodel/ScantoolInformationViewModel.h"
 #include "libobd/IObdProxy.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/SimulatedCar.h"
+#include "tests/harmattan/support/TimeLimits.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -34,19 +32,16 @@ using Harmattan::InformationViewModel;
 using Harmattan::NavigationModel;
 using Harmattan::ScantoolInformationViewModel;
 using Obd::InfoListViewDataModel;
-using Obd::SettingsModel;
+using VelomirTest::ATTEMPT_MS;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
 using VelomirTest::FakeBanner;
-using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::FakeRoot;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::useWifi;
+using VelomirTest::SimulatedCar;
 using VelomirTest::VehicleScripts;
+using VelomirTest::waitForCommand;
 
 namespace {
-
-constexpr int ATTEMPT_MS = 20000;
 
 // The Information menu page as its view model sees it.
 class FakeMenuPage : public QObject
@@ -116,11 +111,10 @@ const char CONTROL_NAME_FRAMES[] = "7E8 10 17 49 0A 01 45 07 1B\n"
 
 // The three view models over one real connection manager, with a page for each; the list models under the
 // model tester for as long as they live.
-struct Fixture
+struct Fixture : SimulatedCar
 {
     explicit Fixture(ElmScript script = VehicleScripts::canOneEcu())
-        : simulator(std::move(script))
-        , manager(&settings, new FakeBluetoothDiscovery())
+        : SimulatedCar(std::move(script))
         , menu(&navigation, &manager)
         , scantool(&manager)
         , ecu(&manager)
@@ -128,13 +122,6 @@ struct Fixture
         , ecuTester(ecu.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
         navigation.setRoot(&root);
-        useWifi(settings, simulator.listen());
-    }
-
-    bool connect()
-    {
-        QSignalSpy connected(&manager, &ConnectionManager::connected);
-        return manager.openConnection() && connected.wait(ATTEMPT_MS);
     }
 
     InformationListViewModel &listViewModel(bool ecuPage)
@@ -144,11 +131,8 @@ struct Fixture
         return scantool;
     }
 
-    ElmSimulator simulator;
     FakeRoot root;
     NavigationModel navigation;
-    SettingsModel settings;
-    ConnectionManager manager;
     InformationViewModel menu;
     ScantoolInformationViewModel scantool;
     EcuInformationViewModel ecu;
@@ -376,8 +360,7 @@ void InformationViewModelsTest::pageAttachedDuringTheSetUpReadsNothingUntilConne
             withRows(VehicleScripts::canOneEcu(), { ElmScript::Row("090A").headers(MARKUP_NAME_FRAMES).delay(800) }));
     QSignalSpy connected(&fixture.manager, &ConnectionManager::connected);
     QVERIFY(fixture.manager.openConnection());
-    QTRY_VERIFY_WITH_TIMEOUT(!fixture.simulator.commands().empty() && fixture.simulator.commands().back() == "090A",
-                             ATTEMPT_MS);
+    QVERIFY(waitForCommand(fixture.simulator, "090A"));
     FakeListPage scantoolPage;
     FakeListPage ecuPage;
 
@@ -399,11 +382,9 @@ void InformationViewModelsTest::pageAttachedBeforeConnectedArrivesReadsNothing()
     Fixture fixture;
     QSignalSpy connected(&fixture.manager, &ConnectionManager::connected);
     QVERIFY(fixture.manager.openConnection());
-    // Polled without the event loop, so that connected() stays queued: the set-up is done, but the manager has
-    // not announced the connection yet.
-    QDeadlineTimer deadline(ATTEMPT_MS);
-    while (!fixture.manager.proxy()->isOpen() && !deadline.hasExpired())
-        QThread::msleep(5);
+    // The attempt's task waited for without the event loop, so that connected() stays queued: the set-up is
+    // done, but the manager has not announced the connection yet.
+    QVERIFY(VelomirTest::waitForAttemptTasks());
     QVERIFY(fixture.manager.proxy()->isOpen());
     QVERIFY(connected.isEmpty());
     FakeListPage scantoolPage;

@@ -89,14 +89,6 @@ inline ElmScript::Row failing(const std::string &command, Failure failure)
     return Row(command).raw(std::string()).then(ElmScript::RST);
 }
 
-inline std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
-{
-    std::size_t count = 0;
-    for (const std::string &sent : commands)
-        count += sent == command ? 1 : 0;
-    return count;
-}
-
 } // namespace TroubleCodeCar
 
 } // namespace VelomirTest

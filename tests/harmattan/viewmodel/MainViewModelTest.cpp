@@ -4,11 +4,12 @@
 #include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/viewmodel/MainViewDataModel.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/ClosedPort.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/TimeLimits.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlContext>
@@ -24,7 +25,8 @@ using Harmattan::MainViewDataModel;
 using Harmattan::MainViewModel;
 using Harmattan::NavigationModel;
 using Obd::SettingsModel;
-using VelomirTest::closedPort;
+using VelomirTest::ATTEMPT_MS;
+using VelomirTest::ClosedPort;
 using VelomirTest::FakeBanner;
 using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::FakeRoot;
@@ -266,7 +268,8 @@ void MainViewModelTest::refusalNamesTheFieldAtFault()
 void MainViewModelTest::attemptShowsTheBlinkingLampUntilItFails()
 {
     Fixture fixture;
-    QVERIFY(useWifi(fixture.settings, closedPort()));
+    const ClosedPort closed;
+    QVERIFY(useWifi(fixture.settings, closed.port()));
     QSignalSpy failed(&fixture.manager, &ConnectionManager::failed);
 
     emit fixture.page.connectionButtonClicked();
@@ -274,7 +277,7 @@ void MainViewModelTest::attemptShowsTheBlinkingLampUntilItFails()
     QCOMPARE(fixture.page.buttonStatus, false);
     QCOMPARE(fixture.page.buttonText, QStringLiteral("Open connection"));
 
-    QVERIFY(failed.wait(20000));
+    QVERIFY(failed.wait(ATTEMPT_MS));
     QCOMPARE(m_banner.shown.size(), 1);
     QCOMPARE(m_banner.shown.first().text, QString::fromLatin1(ConnectionManager::FAILED_TO_CONNECT));
     QCOMPARE(m_banner.shown.first().timeout, 5000);

@@ -3,19 +3,19 @@
 #include "harmattan/DtcDataModel.h"
 #include "harmattan/DtcListViewDataModel.h"
 #include "harmattan/NavigationModel.h"
-#include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
 #include "harmattan/VelQuery.h"
 #include "harmattan/viewmodel/DtcViewModel.h"
 #include "harmattan/viewmodel/PendingDtcViewModel.h"
 #include "harmattan/viewmodel/StoredDtcViewModel.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/TroubleCodeCar.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QueueBarriers.h"
+#include "tests/harmattan/support/SimulatedCar.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/TroubleCodeCar.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlContext>
@@ -33,19 +33,16 @@ using Harmattan::DtcViewModel;
 using Harmattan::NavigationModel;
 using Obd::DtcDataModel;
 using Obd::DtcListViewDataModel;
-using VelomirTest::ElmSimulator;
+using VelomirTest::ANSWER_MS;
 using VelomirTest::FakeBanner;
-using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::FakeRoot;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::useWifi;
+using VelomirTest::SimulatedCar;
+using VelomirTest::waitForRequests;
 using Row = VelomirTest::ElmScript::Row;
 namespace Car = VelomirTest::TroubleCodeCar;
 
 namespace {
-
-constexpr int ATTEMPT_MS = 20000;
-constexpr int ANSWER_MS = 10000;
 
 const QUrl LAMP_OFF(QStringLiteral("qrc:///mil_off.png"));
 const QUrl LAMP_ON(QStringLiteral("qrc:///mil_on.png"));
@@ -120,33 +117,22 @@ signals:
 
 // The trouble-code part of the controller over the simulated car: manager, data model, navigation and the three
 // view models, built and destroyed in the controller's order.
-struct Fixture
+struct Fixture : SimulatedCar
 {
     explicit Fixture(const std::vector<Row> &first = {})
-        : simulator(Car::script(first))
+        : SimulatedCar(Car::script(first))
+        , dataModel(std::make_unique<DtcDataModel>(&manager))
+        , troubleCodes(std::make_unique<DtcViewModel>(&navigation, &manager, dataModel.get()))
+        , stored(std::make_unique<Harmattan::StoredDtcViewModel>(&manager, dataModel.get()))
+        , pending(std::make_unique<Harmattan::PendingDtcViewModel>(&manager, dataModel.get()))
     {
-        useWifi(settings, simulator.listen());
-        manager.reset(new ConnectionManager(&settings, new FakeBluetoothDiscovery()));
         navigation.setRoot(&root);
-        dataModel.reset(new DtcDataModel(manager.get()));
-        troubleCodes.reset(new DtcViewModel(&navigation, manager.get(), dataModel.get()));
-        stored.reset(new Harmattan::StoredDtcViewModel(manager.get(), dataModel.get()));
-        pending.reset(new Harmattan::PendingDtcViewModel(manager.get(), dataModel.get()));
     }
 
     ~Fixture()
     {
-        manager->shutdown();
+        manager.shutdown();
         dataModel.reset();
-    }
-
-    bool connect()
-    {
-        QSignalSpy connected(manager.get(), &ConnectionManager::connected);
-        if (!manager->openConnection() || !connected.wait(ATTEMPT_MS))
-            return false;
-        simulator.clearLog();
-        return true;
     }
 
     // Both lists read into the data model.
@@ -170,11 +156,8 @@ struct Fixture
         return QTest::qWaitFor([&] { return !page.busy; }, ANSWER_MS);
     }
 
-    ElmSimulator simulator;
-    Obd::SettingsModel settings;
     FakeRoot root;
     NavigationModel navigation;
-    std::unique_ptr<ConnectionManager> manager;
     std::unique_ptr<DtcDataModel> dataModel;
     std::unique_ptr<DtcViewModel> troubleCodes;
     std::unique_ptr<Harmattan::StoredDtcViewModel> stored;
@@ -268,7 +251,8 @@ void TroubleCodeViewModelsTest::troubleCodesPageWhileDisconnectedSendsNothing()
     QCOMPARE(page.pendingDtcCount, 0);
     QCOMPARE(page.connectionStatus, 0);
     QVERIFY(page.busyChanges.isEmpty());
-    QVERIFY(!stored.wait(300));
+    QVERIFY(waitForRequests());
+    QCOMPARE(stored.count(), 0);
     QCOMPARE(car.simulator.links(), std::size_t(0));
 }
 
@@ -334,7 +318,7 @@ void TroubleCodeViewModelsTest::disconnectResetsTheTroubleCodesPage()
     QVERIFY(car.attachAndWait(page));
     QCOMPARE(page.engineImage, LAMP_ON);
 
-    car.manager->closeConnection();
+    car.manager.closeConnection();
 
     QCOMPARE(page.connectionStatus, 0);
     QCOMPARE(page.storedDtcCount, 0);
@@ -533,7 +517,8 @@ void TroubleCodeViewModelsTest::rejectedClearSendsNothing()
     QCOMPARE(m_dialog.opens, 1);
     emit m_dialog.rejected();
 
-    QVERIFY(!car.simulator.waitForCommands(1, 500));
+    QVERIFY(waitForRequests());
+    QVERIFY(car.simulator.commands().empty());
     QCOMPARE(page.busyChanges.size(), 2);
     QCOMPARE(page.storedDtcCount, 3);
 }
@@ -552,11 +537,14 @@ void TroubleCodeViewModelsTest::clearIsOnlyForAnOpenConnection()
     QTRY_VERIFY_WITH_TIMEOUT(!page.busy, ANSWER_MS);
     emit page.clearMil();
     QCOMPARE(m_dialog.opens, 1);
-    car.manager->closeConnection();
+    car.manager.closeConnection();
+    // The close's reset of the adapter is in the log before it is emptied.
+    QVERIFY(VelomirTest::waitForCommand(car.simulator, "ATZ"));
     car.simulator.clearLog();
     emit m_dialog.accepted();
 
-    QVERIFY(!car.simulator.waitForCommands(1, 500));
+    QVERIFY(waitForRequests());
+    QVERIFY(car.simulator.commands().empty());
     QVERIFY(m_banner.shown.isEmpty());
 }
 
@@ -676,7 +664,7 @@ void TroubleCodeViewModelsTest::codeListEmptiesOnDisconnectAndFollowsAReconnect(
     viewModel->setView(&page);
     QVERIFY(page.listModelCount > 0);
 
-    car.manager->closeConnection();
+    car.manager.closeConnection();
     QCOMPARE(page.connectionStatus, 0);
     QCOMPARE(page.listModelCount, 0);
     QCOMPARE(viewModel->listModel()->rowCount(), 0);
@@ -734,7 +722,7 @@ void TroubleCodeViewModelsTest::codeListOfAFailedReadIsUnknown()
     DtcCodeListViewModel *viewModel = car.codeList(kind);
     CodesPage shown;
     viewModel->setView(&shown);
-    QSignalSpy disconnected(car.manager.get(), &ConnectionManager::disconnected);
+    QSignalSpy disconnected(&car.manager, &ConnectionManager::disconnected);
 
     QVERIFY(car.read());
     if (failure == Car::LINK_DROPPED)

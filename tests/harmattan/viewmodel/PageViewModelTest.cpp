@@ -1,8 +1,8 @@
 #include "harmattan/viewmodel/PageViewModel.h"
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/SettingsModel.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,7 +1,8 @@
-#include "tests/harmattan/QuickScene.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include "harmattan/Launcher.h"
 #include "harmattan/QuickPlatform.h"
+#include "tests/harmattan/support/TimeLimits.h"
 
 #include <QDir>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQuickTest/quicktest.h>
 
 namespace VelomirTest {
@@ -175,7 +177,21 @@ QObject *QuickScene::loadView(const QString &file)
 bool QuickScene::waitForPageStack()
 {
     QObject *stack = qvariant_cast<QObject *>(root()->property("pageStack"));
-    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, PAGE_MS);
+}
+
+bool QuickScene::waitForAnimationTicks(int ticks)
+{
+    // Long enough never to end while watched; it changes nothing in the scene.
+    QVariantAnimation sentinel;
+    sentinel.setStartValue(0.0);
+    sentinel.setEndValue(1.0);
+    sentinel.setDuration(3600 * 1000);
+    int changes = 0;
+    QObject::connect(&sentinel, &QVariantAnimation::valueChanged, &sentinel, [&changes] { ++changes; });
+    sentinel.start();
+    // The first change is the start value, set as it starts.
+    return QTest::qWaitFor([&changes, ticks] { return changes > ticks; }, PAGE_MS);
 }
 
 QPoint QuickScene::centreOf(QQuickItem *item) const

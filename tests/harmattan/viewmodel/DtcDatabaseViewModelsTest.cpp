@@ -4,7 +4,8 @@
 #include "harmattan/viewmodel/DtcDatabaseViewModel.h"
 #include "harmattan/viewmodel/DtcSearchViewModel.h"
 #include "libobd/DtcReader.h"
-#include "tests/harmattan/FakeDtcSearchPage.h"
+#include "tests/harmattan/support/FakeDtcSearchPage.h"
+#include "tests/harmattan/support/QueueBarriers.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -333,8 +334,7 @@ void DtcDatabaseViewModelsTest::searchPageOpenedRightAfterTheLastOneWentKeepsIts
     QSignalSpy reset(viewModel.listModel(), &QAbstractItemModel::modelReset);
 
     // Whatever the closed page left queued runs now, and must not empty the new page's list.
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(VelomirTest::waitForGuiQueue());
 
     QCOMPARE(reset.count(), 0);
     QCOMPARE(viewModel.listModel()->rowCount(), 4277);

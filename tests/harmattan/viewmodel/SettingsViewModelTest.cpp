@@ -1,8 +1,8 @@
 #include "harmattan/viewmodel/SettingsViewModel.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/SettingsModel.h"
-#include "tests/harmattan/FakeRoot.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/FakeRoot.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 
 #include <QSettings>
 #include <QSignalSpy>

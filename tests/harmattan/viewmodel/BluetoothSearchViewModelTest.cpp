@@ -4,8 +4,8 @@
 #include "harmattan/VelInfo.h"
 #include "harmattan/viewmodel/InfoListViewDataModel.h"
 #include "libobd/LogLevel.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
+#include "tests/harmattan/support/FakeBluetoothDiscovery.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QAbstractItemModelTester>

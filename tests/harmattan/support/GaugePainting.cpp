@@ -1,4 +1,4 @@
-#include "tests/harmattan/GaugePainting.h"
+#include "tests/harmattan/support/GaugePainting.h"
 
 #include <QPainter>
 #include <QQuickPaintedItem>

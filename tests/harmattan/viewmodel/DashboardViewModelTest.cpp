@@ -2,65 +2,49 @@
 #include "common/WorkerThread.h"
 #include "harmattan/ConnectionManager.h"
 #include "harmattan/MeterGauge.h"
-#include "harmattan/SettingsModel.h"
 #include "harmattan/VelInfo.h"
-#include "tests/harmattan/AdapterScripts.h"
-#include "tests/harmattan/DashboardScripts.h"
-#include "tests/harmattan/FakeBanner.h"
-#include "tests/harmattan/FakeBluetoothDiscovery.h"
-#include "tests/harmattan/IsolatedSettings.h"
-#include "tests/harmattan/WorkerQueueProbe.h"
-#include "tests/support/ElmSimulator.h"
+#include "tests/harmattan/support/AdapterScripts.h"
+#include "tests/harmattan/support/DashboardScripts.h"
+#include "tests/harmattan/support/FakeBanner.h"
+#include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/SimulatedCar.h"
+#include "tests/harmattan/support/TimeLimits.h"
+#include "tests/harmattan/support/WorkerQueueProbe.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
-using Harmattan::ConnectionManager;
 using Harmattan::DashboardViewModel;
 using Harmattan::MeterGauge;
-using Obd::SettingsModel;
+using VelomirTest::ATTEMPT_MS;
+using VelomirTest::countOf;
 using VelomirTest::ElmScript;
-using VelomirTest::ElmSimulator;
 using VelomirTest::engineSpeedRow;
 using VelomirTest::FakeBanner;
-using VelomirTest::FakeBluetoothDiscovery;
 using VelomirTest::IsolatedSettings;
-using VelomirTest::useWifi;
+using VelomirTest::mostHeldOfOneGauge;
+using VelomirTest::mostHeldOfOneGaugeUntil;
+using VelomirTest::Pace;
+using VelomirTest::polls;
+using VelomirTest::RPM;
+using VelomirTest::SimulatedCar;
+using VelomirTest::SPEED;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
 
 namespace {
 
-constexpr int ATTEMPT_MS = 20000;
-// A timer never fires early; the test's own clock starts a moment after the view model's.
-constexpr int START_DELAY_LOWER_BOUND_MS = DashboardViewModel::START_DELAY_MS - 50;
-
-const std::string RPM = "010C";
-const std::string SPEED = "010D";
-
-bool isPoll(const std::string &command)
+// A timer never fires early by more than a twentieth of its interval; the test's own clock starts a moment after
+// the view model's.
+constexpr int lowerBoundOfStartDelay(Pace pace)
 {
-    return command == RPM || command == SPEED;
-}
-
-std::vector<std::string> polls(const std::vector<std::string> &commands)
-{
-    std::vector<std::string> result;
-    std::copy_if(commands.begin(), commands.end(), std::back_inserter(result), isPoll);
-    return result;
-}
-
-std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
-{
-    return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
+    return VelomirTest::startDelayMs(pace) - 50;
 }
 
 // The Dashboard page as its view model sees it: a page item with gauges named as the page names them, set up
@@ -96,37 +80,28 @@ struct FakePage
     QPointer<MeterGauge> speed;
 };
 
-// The view model with a real connection manager, Wi-Fi to the simulated adapter in front of the one-ECU CAN
-// vehicle.
-struct Fixture
+// The view model at that pace with a real connection manager, Wi-Fi to the simulated adapter in front of the
+// one-ECU CAN vehicle.
+struct Fixture : SimulatedCar
 {
-    explicit Fixture(const std::vector<ElmScript::Row> &rows)
-        : simulator(vehicleScript(rows))
-        , manager(&settings, new FakeBluetoothDiscovery())
-        , connected(&manager, &ConnectionManager::connected)
+    explicit Fixture(const std::vector<ElmScript::Row> &rows, Pace pace = Pace::COUNTING)
+        : SimulatedCar(vehicleScript(rows))
+        , pace(pace)
         , viewModel(&manager)
     {
-        useWifi(settings, simulator.listen());
-    }
-
-    bool connect()
-    {
-        if (!manager.openConnection() || !connected.wait(ATTEMPT_MS))
-            return false;
-        simulator.clearLog();
-        return true;
+        VelomirTest::setPace(viewModel, pace);
     }
 
     // Waits for this many polling requests in all; false when fewer came within the time.
-    bool waitForPolls(std::size_t count, int timeoutMs = ATTEMPT_MS) const
+    bool waitForPolls(std::size_t count) const
     {
-        return QTest::qWaitFor([this, count] { return polls(simulator.commands()).size() >= count; }, timeoutMs);
+        return QTest::qWaitFor([this, count] { return polls(simulator.commands()).size() >= count; }, ATTEMPT_MS);
     }
 
-    ElmSimulator simulator;
-    SettingsModel settings;
-    ConnectionManager manager;
-    QSignalSpy connected;
+    // Past the start delay and three ticks, had polling started before the call.
+    bool waitPastThreeTicks() const { return VelomirTest::waitPastThreeTicks(simulator, pace); }
+
+    const Pace pace;
     DashboardViewModel viewModel;
 };
 
@@ -147,7 +122,7 @@ private slots:
     void cleanupTestCase();
 
     void pollsASecondAfterThePageIsAttached();
-    void pollsASecondAfterConnecting();
+    void pollsTheStartDelayAfterConnecting();
     void nothingPollsWithoutAPageOrAConnection();
     void stopsWhenThePageGoesOrTheLinkCloses_data();
     void stopsWhenThePageGoesOrTheLinkCloses();
@@ -178,9 +153,10 @@ void DashboardViewModelTest::cleanupTestCase()
     Obd::WorkerThread::shutdown();
 }
 
+// At the program's own pace: a second, then every 250 ms.
 void DashboardViewModelTest::pollsASecondAfterThePageIsAttached()
 {
-    Fixture fixture(steadyCar());
+    Fixture fixture(steadyCar(), Pace::PROGRAM);
     QVERIFY(fixture.connect());
     FakePage page;
 
@@ -190,7 +166,7 @@ void DashboardViewModelTest::pollsASecondAfterThePageIsAttached()
     QVERIFY(fixture.viewModel.isPolling());
 
     QVERIFY(fixture.waitForPolls(1));
-    QVERIFY2(sinceAttached.elapsed() >= START_DELAY_LOWER_BOUND_MS,
+    QVERIFY2(sinceAttached.elapsed() >= lowerBoundOfStartDelay(fixture.pace),
              qPrintable(QString::number(sinceAttached.elapsed())));
     QVERIFY(fixture.waitForPolls(6));
     const std::vector<std::string> sent = polls(fixture.simulator.commands());
@@ -200,9 +176,9 @@ void DashboardViewModelTest::pollsASecondAfterThePageIsAttached()
     QTRY_COMPARE(page.speed->value(), 90.0);
 }
 
-void DashboardViewModelTest::pollsASecondAfterConnecting()
+void DashboardViewModelTest::pollsTheStartDelayAfterConnecting()
 {
-    Fixture fixture(steadyCar());
+    Fixture fixture(steadyCar(), Pace::GLIDING);
     FakePage page;
     fixture.viewModel.setView(page.page.get());
     QVERIFY(!fixture.viewModel.isPolling());
@@ -213,7 +189,7 @@ void DashboardViewModelTest::pollsASecondAfterConnecting()
     QVERIFY(fixture.viewModel.isPolling());
 
     QVERIFY(fixture.waitForPolls(1));
-    QVERIFY2(sinceConnected.elapsed() >= START_DELAY_LOWER_BOUND_MS,
+    QVERIFY2(sinceConnected.elapsed() >= lowerBoundOfStartDelay(fixture.pace),
              qPrintable(QString::number(sinceConnected.elapsed())));
     QCOMPARE(polls(fixture.simulator.commands()).front(), RPM);
     QTRY_COMPARE(page.speed->value(), 90.0);
@@ -229,8 +205,9 @@ void DashboardViewModelTest::nothingPollsWithoutAPageOrAConnection()
     page.page.reset();
     QVERIFY(fixture.connect());
     QVERIFY(!fixture.viewModel.isPolling());
-    // Past the start delay, and long enough for several ticks.
-    QVERIFY(!fixture.waitForPolls(1, 2000));
+
+    QVERIFY(fixture.waitPastThreeTicks());
+    QVERIFY(polls(fixture.simulator.commands()).empty());
 }
 
 void DashboardViewModelTest::stopsWhenThePageGoesOrTheLinkCloses_data()
@@ -261,20 +238,19 @@ void DashboardViewModelTest::stopsWhenThePageGoesOrTheLinkCloses()
 
     QVERIFY(!fixture.viewModel.isPolling());
     // What was asked before stays asked: at most the one request of each updater.
-    WorkerQueueProbe probe(fixture.simulator);
-    std::vector<std::string> held;
-    QVERIFY(probe.heldCommands(held));
-    QVERIFY(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1);
+    const int held = mostHeldOfOneGauge(WorkerQueueProbe(fixture.simulator));
+    QVERIFY2(held == 0 || held == 1, qPrintable(QString::number(held)));
     const std::size_t sent = polls(fixture.simulator.commands()).size();
     if (!whilePolling)
         QCOMPARE(sent, std::size_t(0));
-    // Past the start delay, and long enough for several ticks.
-    QVERIFY(!fixture.waitForPolls(sent + 1, 2000));
+
+    QVERIFY(fixture.waitPastThreeTicks());
+    QCOMPARE(polls(fixture.simulator.commands()).size(), sent);
 }
 
 void DashboardViewModelTest::aLateDestroyedOfAnOldPageKeepsTheNewOnePolling()
 {
-    Fixture fixture(steadyCar());
+    Fixture fixture(steadyCar(), Pace::GLIDING);
     QVERIFY(fixture.connect());
     FakePage first;
     FakePage second;
@@ -311,7 +287,7 @@ void DashboardViewModelTest::answersMoveTheNeedles()
     QFETCH(double, speedNeedle);
     QFETCH(double, rpmAngle);
     QFETCH(double, speedAngle);
-    Fixture fixture({ engineSpeedRow(rpm), vehicleSpeedRow(speed) });
+    Fixture fixture({ engineSpeedRow(rpm), vehicleSpeedRow(speed) }, Pace::GLIDING);
     QVERIFY(fixture.connect());
     FakePage page;
     fixture.viewModel.setView(page.page.get());
@@ -324,7 +300,7 @@ void DashboardViewModelTest::answersMoveTheNeedles()
 
 void DashboardViewModelTest::aPageWithoutAGaugeNeverPollsIt()
 {
-    Fixture fixture(steadyCar());
+    Fixture fixture(steadyCar(), Pace::GLIDING);
     QVERIFY(fixture.connect());
     FakePage page(false, true);
     fixture.viewModel.setView(page.page.get());
@@ -344,18 +320,14 @@ void DashboardViewModelTest::aSilentEngineNeverPilesUpRequests()
     fixture.viewModel.setView(page.page.get());
     QTRY_COMPARE_WITH_TIMEOUT(page.speed->value(), 90.0, ATTEMPT_MS);
 
-    WorkerQueueProbe probe(fixture.simulator);
-    QElapsedTimer watching;
-    watching.start();
+    // Watched over a whole time-out of engine speed, some fifty ticks: from before one request of it to after.
+    const std::size_t watchedFrom = countOf(fixture.simulator.commands(), RPM);
     int probes = 0;
-    while (watching.elapsed() < 4000) {
-        std::vector<std::string> held;
-        QVERIFY(probe.heldCommands(held));
-        QVERIFY2(countOf(held, RPM) <= 1 && countOf(held, SPEED) <= 1, qPrintable(QString::number(held.size())));
-        ++probes;
-    }
+    const int most = mostHeldOfOneGaugeUntil(
+            WorkerQueueProbe(fixture.simulator),
+            [&] { return countOf(fixture.simulator.commands(), RPM) >= watchedFrom + 2; }, probes);
+    QVERIFY2(most == 0 || most == 1, qPrintable(QString::number(most)));
     QVERIFY(probes >= 2);
-    QVERIFY(countOf(fixture.simulator.commands(), RPM) >= 2);
     // The failed answers leave the needles where the last good ones put them.
     QCOMPARE(page.speed->value(), 90.0);
     QCOMPARE(page.rpm->value(), 0.0);

@@ -71,6 +71,11 @@ public:
     // Waits until the page stack has finished its transition; false after a generous bound.
     bool waitForPageStack();
 
+    // Waits for that many ticks of the animation timer that drives every animation of the GUI thread, QML's
+    // included: an animation that runs has changed its property as often, and each change has asked the window
+    // for a frame. False after a generous bound.
+    bool waitForAnimationTicks(int ticks);
+
     // Mouse input at the centre of an item, in window coordinates, once pending layout has been done.
     void click(QQuickItem *item);
     void press(QQuickItem *item);

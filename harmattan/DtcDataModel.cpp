@@ -18,13 +18,13 @@ namespace {
 // that ran after the exchange has emptied its ECU list, and then there is no first ECU to read. Empty when the
 // read failed or the first ECU's reply did not decode.
 template<typename Parameter>
-std::optional<std::vector<Dtc>> firstEcuCodes(const IObdProxy &proxy, const LatestAnswers<Parameter> &parameter,
-                                              bool success)
+std::optional<std::vector<Dtc>> firstEcuCodes(const IObdProxy &proxy, const Parameter &parameter,
+                                              const AnswerTracker &answers, bool success)
 {
     if (!success)
         return std::nullopt;
     const std::shared_ptr<Ecu> first = proxy.firstEcu();
-    if (!first || !parameter.answered(first->id()))
+    if (!first || !answers.answered(first->id()))
         return std::nullopt;
     std::vector<Dtc> codes;
     parameter.dtcs(*first, codes);
@@ -38,9 +38,12 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
     , m_connectionManager(connectionManager)
     , m_proxy(connectionManager->proxy())
     , m_workerThread(WorkerThread::instance())
-    , m_storedUpdater(new ObdParameterUpdater(&m_storedParameter))
-    , m_pendingUpdater(new ObdParameterUpdater(&m_pendingParameter))
-    , m_clearUpdater(new ObdParameterUpdater(&m_clearParameter))
+    , m_storedAnswers(m_storedParameter)
+    , m_storedUpdater(new ObdParameterUpdater(&m_storedAnswers))
+    , m_pendingAnswers(m_pendingParameter)
+    , m_pendingUpdater(new ObdParameterUpdater(&m_pendingAnswers))
+    , m_clearAnswers(m_clearParameter)
+    , m_clearUpdater(new ObdParameterUpdater(&m_clearAnswers))
 {
     const ObdParameterUpdater::Pointer *updaters[] = { &m_storedUpdater, &m_pendingUpdater, &m_clearUpdater };
     for (const ObdParameterUpdater::Pointer *updater : updaters)
@@ -48,8 +51,9 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
     for (const ObdParameterUpdater::Pointer *updater : updaters)
         (*updater)->setProxy(m_proxy);
 
-    relayCodes(m_storedUpdater.get(), m_storedParameter, m_stored, &DtcDataModel::storedCodesUpdated);
-    relayCodes(m_pendingUpdater.get(), m_pendingParameter, m_pending, &DtcDataModel::pendingCodesUpdated);
+    relayCodes(m_storedUpdater.get(), m_storedParameter, m_storedAnswers, m_stored, &DtcDataModel::storedCodesUpdated);
+    relayCodes(m_pendingUpdater.get(), m_pendingParameter, m_pendingAnswers, m_pending,
+               &DtcDataModel::pendingCodesUpdated);
     ResultHandOff::connect(
             m_clearUpdater.get(), this,
             [this](bool success) {
@@ -57,7 +61,7 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
                 // acknowledgement says nothing of the codes the pages show: only the first ECU's 44 is a clear.
                 // Its reply decodes only when it is that byte alone. After a close there is no first ECU.
                 const std::shared_ptr<Ecu> first = m_proxy->firstEcu();
-                return success && first && m_clearParameter.answered(first->id());
+                return success && first && m_clearAnswers.answered(first->id());
             },
             &DtcDataModel::onClearAnswered);
     connect(m_connectionManager, &Harmattan::ConnectionManager::disconnected, this, &DtcDataModel::onDisconnected);
@@ -66,11 +70,12 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
 DtcDataModel::~DtcDataModel() = default;
 
 template<typename Parameter>
-void DtcDataModel::relayCodes(ObdParameterUpdater *updater, const LatestAnswers<Parameter> &parameter, CodeList &list,
-                              void (DtcDataModel::*updated)(bool))
+void DtcDataModel::relayCodes(ObdParameterUpdater *updater, const Parameter &parameter, const AnswerTracker &answers,
+                              CodeList &list, void (DtcDataModel::*updated)(bool))
 {
     ResultHandOff::connect(
-            updater, this, [this, &parameter](bool success) { return firstEcuCodes(*m_proxy, parameter, success); },
+            updater, this,
+            [this, &parameter, &answers](bool success) { return firstEcuCodes(*m_proxy, parameter, answers, success); },
             [this, &list, updated](std::optional<std::vector<Dtc>> codes) {
                 emit(this->*updated)(deliver(list, std::move(codes)));
             });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/AnswerTracker.h"
 #include "common/ObdParameterUpdater.h"
-#include "harmattan/LatestAnswers.h"
 #include "libobd/Dtc.h"
 #include "libobd/parameters/ClearTroubleCodes.h"
 #include "libobd/parameters/PendingTroubleCodes.h"
@@ -96,8 +96,8 @@ private:
     // Makes the updater's answers reach the list: copied on the worker thread, delivered on this one, announced
     // by the signal.
     template<typename Parameter>
-    void relayCodes(ObdParameterUpdater *updater, const LatestAnswers<Parameter> &parameter, CodeList &list,
-                    void (DtcDataModel::*updated)(bool));
+    void relayCodes(ObdParameterUpdater *updater, const Parameter &parameter, const AnswerTracker &answers,
+                    CodeList &list, void (DtcDataModel::*updated)(bool));
     void request(CodeList &list, ObdParameterUpdater *updater);
     // Takes one answer into the list (empty: the read failed); the read's success as the list now stands.
     static bool deliver(CodeList &list, std::optional<std::vector<Dtc>> codes);
@@ -107,11 +107,16 @@ private:
     Harmattan::ConnectionManager *m_connectionManager;
     IObdProxy *m_proxy;
     QThread *m_workerThread;
-    LatestAnswers<StoredTroubleCodes> m_storedParameter;
+    // Each parameter, the tracker of the ECUs whose reply to its latest request decoded, and the updater that
+    // executes it through the tracker, in the order of their destruction's need.
+    StoredTroubleCodes m_storedParameter;
+    AnswerTracker m_storedAnswers;
     ObdParameterUpdater::Pointer m_storedUpdater;
-    LatestAnswers<PendingTroubleCodes> m_pendingParameter;
+    PendingTroubleCodes m_pendingParameter;
+    AnswerTracker m_pendingAnswers;
     ObdParameterUpdater::Pointer m_pendingUpdater;
-    LatestAnswers<ClearTroubleCodes> m_clearParameter;
+    ClearTroubleCodes m_clearParameter;
+    AnswerTracker m_clearAnswers;
     ObdParameterUpdater::Pointer m_clearUpdater;
     CodeList m_stored;
     CodeList m_pending;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "libobd/IUnitScaling.h"
-#include "libobd/parameters/IMonitorTestItem.h"
 #include "libobd/IdName.h"
+#include "libobd/parameters/IMonitorTestItem.h"
 
 #include <memory>
 #include <string>

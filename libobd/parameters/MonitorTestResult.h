@@ -2,9 +2,9 @@
 
 #include "libobd/Ecu.h"
 #include "libobd/EcuResults.h"
+#include "libobd/IdName.h"
 #include "libobd/ObdParameter.h"
 #include "libobd/parameters/IMonitorTestItem.h"
-#include "libobd/IdName.h"
 
 #include <memory>
 #include <string>

@@ -26,10 +26,7 @@ constexpr unsigned int AUTOMATIC_PROTOCOL = 0;
 
 void showBanner(const char *text, int timeout = Obd::VelInfo::DEFAULT_TIMEOUT_MS)
 {
-    Obd::VelInfo banner;
-    banner.setText(QString::fromLatin1(text));
-    banner.setTimeout(timeout);
-    banner.show();
+    Obd::VelInfo::showText(QString::fromLatin1(text), timeout);
 }
 
 } // namespace

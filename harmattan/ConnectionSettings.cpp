@@ -209,8 +209,7 @@ bool ConnectionSettings::isValid() const
                 && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
                 && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
     case CM_WIFI:
-        return ipAddress != QLatin1String(DEFAULT_IP_ADDRESS) && checkIpAddress(ipAddress) == SC_OK
-                && checkIpPort(ipPort) == SC_OK;
+        return fieldProblem().isEmpty();
     default:
         return false;
     }

@@ -18,6 +18,14 @@ void VelInfo::setView(QObject *view)
     m_view = view;
 }
 
+void VelInfo::showText(const QString &text, int timeout)
+{
+    VelInfo info;
+    info.setText(text);
+    info.setTimeout(timeout);
+    info.show();
+}
+
 void VelInfo::setText(const QString &text)
 {
     m_text = text;

@@ -27,6 +27,9 @@ public:
     // The banner object, not owned. show() without one is a programming error and stops the program.
     static void setView(QObject *view);
 
+    // A text without an icon, shown for timeout milliseconds: what a local VelInfo with only these set shows.
+    static void showText(const QString &text, int timeout = DEFAULT_TIMEOUT_MS);
+
 public slots:
     void setText(const QString &text);
     void setIconSource(const QString &url);

@@ -327,14 +327,7 @@ bool ElmScantool::vehicleUnreachable() const
 bool ElmScantool::transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                            int timeoutMs)
 {
-    // Cleared first: no failure, and no poll that finds nothing, may hand back what the caller's vector held.
-    response.clear();
-    if (!send(request))
-        return false;
-    if (!receive(response, timeoutMs))
-        return false;
-    response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
-    return true;
+    return exchange(request, response, timeoutMs, false);
 }
 
 bool ElmScantool::transact(const std::string &request, std::string &response, int timeoutMs)
@@ -348,10 +341,17 @@ bool ElmScantool::transact(const std::string &request, std::string &response, in
 bool ElmScantool::transactLines(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                                 int timeoutMs)
 {
+    return exchange(request, response, timeoutMs, true);
+}
+
+bool ElmScantool::exchange(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
+                           int timeoutMs, bool keepLineEnds)
+{
+    // Cleared first: no failure, and no poll that finds nothing, may hand back what the caller's vector held.
     response.clear();
     if (!send(request))
         return false;
-    if (!receive(response, timeoutMs, true))
+    if (!receive(response, timeoutMs, keepLineEnds))
         return false;
     response.erase(std::remove(response.begin(), response.end(), ' '), response.end());
     return true;

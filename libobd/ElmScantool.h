@@ -87,6 +87,9 @@ protected:
 private:
     bool send(const std::vector<unsigned char> &data);
     bool send(const std::string &text);
+    // The byte exchanges: the request out, the answer back without blanks, and with its line ends if asked.
+    bool exchange(const std::vector<unsigned char> &request, std::vector<unsigned char> &response, int timeoutMs,
+                  bool keepLineEnds);
     // keepLineEnds: the answer's CR and LF bytes stay in data.
     bool receive(std::vector<unsigned char> &data, int timeoutMs, bool keepLineEnds = false);
     bool receive(std::string &text, int timeoutMs);

@@ -78,8 +78,7 @@ void MessagePoller::addPid(unsigned char pid, unsigned char mode, int periodMs, 
     Subscriber *subscriber = new Subscriber { listener, periodMs, QElapsedTimer() };
     subscriber->lastNotification.start();
     entry->subscribers.append(subscriber);
-    for (const Subscriber *each : std::as_const(entry->subscribers))
-        entry->period = std::min(entry->period, each->period);
+    lowerToLeastPeriod(*entry);
     restart_ = true;
 }
 
@@ -97,8 +96,7 @@ void MessagePoller::setPeriod(unsigned char pid, IPollListener *listener, int pe
             break;
         }
     }
-    for (const Subscriber *each : std::as_const(entry->subscribers))
-        entry->period = std::min(entry->period, each->period);
+    lowerToLeastPeriod(*entry);
     OBD_TRACE(LL_DEBUG) << "sensor period: " << entry->period;
 }
 
@@ -184,6 +182,12 @@ void MessagePoller::poll(PollEntry &entry)
         }
     }
     entry.lastPoll.start();
+}
+
+void MessagePoller::lowerToLeastPeriod(PollEntry &entry)
+{
+    for (const Subscriber *each : std::as_const(entry.subscribers))
+        entry.period = std::min(entry.period, each->period);
 }
 
 void MessagePoller::freeRemoved()

@@ -28,8 +28,8 @@ class ObdParameter;
 //
 // Threads: the owner's thread builds, starts, stops and destroys the poller; run() is the poller's thread;
 // addPid, setPeriod and removePid may be called from any thread, also by a listener from inside
-// parameterPolled. mutex_ guards entries_, removed_, restart_, stepping_ and the poll count, and the poller's
-// thread holds it for a whole step, the exchange and the notifications included: when removePid returns on
+// parameterPolled. mutex_ guards entries_, the removed lists, restart_, stepping_ and the poll count, and the
+// poller's thread holds it for a whole step, the exchange and the notifications included: when removePid returns on
 // another thread, the listener it removed is no longer being called and will not be called again. It is
 // recursive, so that a listener may change the subscriptions from inside its call; what it removes then is
 // freed only after the step, so the step never reads a freed subscriber or parameter. Nothing that holds the
@@ -86,6 +86,8 @@ private:
 
     // One exchange for the entry and the notifications of its subscribers that are due.
     void poll(PollEntry &entry);
+    // No subscriber may wait longer than its own period for a poll.
+    static void lowerToLeastPeriod(PollEntry &entry);
     // Frees what removePid took out of the table, once no step uses it.
     void freeRemoved();
 

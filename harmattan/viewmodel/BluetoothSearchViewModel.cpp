@@ -128,7 +128,7 @@ void BluetoothSearchViewModel::onError()
     if (page() == nullptr || (m_state != S_SEARCHING && m_state != S_POWERING_ON))
         return;
     const QString reason = error.isEmpty() ? QString::fromLatin1(TEXT_SEARCH_FAILED) : error;
-    showBanner(reason);
+    Obd::VelInfo::showText(reason);
     if (m_discovery->isActive())
         m_discovery->stop();
     endSearch(reason);
@@ -139,7 +139,7 @@ void BluetoothSearchViewModel::onAdapterStateChanged(IBluetoothDiscovery::Adapte
     if (page() == nullptr)
         return;
     if (state == IBluetoothDiscovery::AS_POWERED_ON && m_powerOnRequested) {
-        showBanner(QStringLiteral("Turned Bluetooth on"));
+        Obd::VelInfo::showText(QStringLiteral("Turned Bluetooth on"));
         onStartSearch();
     } else if (state != IBluetoothDiscovery::AS_POWERED_ON && m_state == S_SEARCHING) {
         if (m_discovery->isActive())
@@ -196,13 +196,6 @@ void BluetoothSearchViewModel::endSearch(const QString &reason)
     m_state = S_DONE;
     setPageProperty("message", reason);
     setPageProperty("busy", false);
-}
-
-void BluetoothSearchViewModel::showBanner(const QString &text)
-{
-    Obd::VelInfo info;
-    info.setText(text);
-    info.show();
 }
 
 } // namespace Harmattan

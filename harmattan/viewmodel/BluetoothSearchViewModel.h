@@ -71,7 +71,6 @@ private:
     void clearDevices();
     // Leaves the searching or powering-on state; a non-empty reason says why the search did not finish.
     void endSearch(const QString &reason);
-    void showBanner(const QString &text);
 
     Obd::SettingsModel *m_settingsModel;
     Obd::InfoListViewDataModel *m_listModel;

@@ -36,9 +36,7 @@ QUrl lamp(const char *url)
 
 void showBanner(const char *text)
 {
-    Obd::VelInfo banner;
-    banner.setText(QString::fromLatin1(text));
-    banner.show();
+    Obd::VelInfo::showText(QString::fromLatin1(text));
 }
 
 } // namespace

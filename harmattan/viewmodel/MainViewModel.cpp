@@ -81,9 +81,7 @@ void MainViewModel::onConnectionButtonClicked()
     const QString problem = m_settings->snapshot().fieldProblem();
     if (!problem.isEmpty())
         text += QLatin1Char(' ') + problem;
-    Obd::VelInfo banner;
-    banner.setText(text);
-    banner.show();
+    Obd::VelInfo::showText(text);
     onShowSettingsPage();
 }
 
@@ -116,10 +114,7 @@ void MainViewModel::onConnected()
 void MainViewModel::onFailed(const QString &reason)
 {
     OBD_TRACE(Obd::LL_DEBUG) << "Connection opening failed: " << reason.toStdString();
-    Obd::VelInfo banner;
-    banner.setText(reason);
-    banner.setTimeout(FAILURE_TIMEOUT_MS);
-    banner.show();
+    Obd::VelInfo::showText(reason, FAILURE_TIMEOUT_MS);
     onDisconnected();
 }
 

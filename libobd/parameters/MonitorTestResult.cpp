@@ -1,5 +1,6 @@
 #include "libobd/parameters/MonitorTestResult.h"
 
+#include "libobd/ObdTransporter.h"
 #include "libobd/TrLog.h"
 #include "libobd/parameters/CanMonitorTestItem.h"
 #include "libobd/parameters/MonitorTestItem.h"
@@ -155,8 +156,8 @@ std::string MonitorTestResult::componentName(unsigned char componentId) const
 
 std::string MonitorTestResult::toHexByte(unsigned char value)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string { '$', digits[value >> 4], digits[value & 0x0F] };
+    const std::vector<unsigned char> digits = bytesToHex({ value });
+    return '$' + std::string(digits.begin(), digits.end());
 }
 
 void MonitorTestResult::buildRequest(std::vector<unsigned char> &request)
@@ -175,7 +176,7 @@ void MonitorTestResult::buildSignature(std::vector<unsigned char> &signature)
 
 bool MonitorTestResult::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)
 {
-    if (protocol() == PROTOCOL_ISO_15765_4_11BIT || protocol() == PROTOCOL_ISO_15765_4_29BIT)
+    if (isCanProtocol(protocol()))
         return parseCan(ecuId, response);
     return parseNonCan(ecuId, response);
 }

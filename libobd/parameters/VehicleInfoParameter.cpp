@@ -25,8 +25,8 @@ void VehicleInfoParameter::buildRequest(std::vector<unsigned char> &request)
 
 void VehicleInfoParameter::buildSignature(std::vector<unsigned char> &signature)
 {
-    signature.push_back(0x49);
-    signature.push_back(infoType_);
+    const std::vector<unsigned char> own = VehicleInfoParameter::signature();
+    signature.insert(signature.end(), own.begin(), own.end());
 }
 
 bool VehicleInfoParameter::decodeResponse(unsigned int ecuId, const std::vector<unsigned char> &response)

@@ -6,6 +6,8 @@
 #include "libobd/Ecu.h"
 #include "libobd/IObdProxy.h"
 
+#include <QQmlEngine>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -69,6 +71,15 @@ DtcDataModel::DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObj
 
 DtcDataModel::~DtcDataModel() = default;
 
+void DtcDataModel::registerQmlType()
+{
+    // Registered once for the process, as ConnectionStatus: every engine of the process sees the one type.
+    static const int typeId = qmlRegisterUncreatableMetaObject(
+            staticMetaObject, "vantrel", 1, 0, "CodesState",
+            QStringLiteral("CodesState only names the values of a page's code states"));
+    Q_UNUSED(typeId)
+}
+
 template<typename Parameter>
 void DtcDataModel::relayCodes(ObdParameterUpdater *updater, const Parameter &parameter, const AnswerTracker &answers,
                               CodeList &list, void (DtcDataModel::*updated)(bool))
@@ -130,6 +141,7 @@ void DtcDataModel::request(CodeList &list, ObdParameterUpdater *updater)
     m_clearUnconfirmed = false;
     ++list.inFlight;
     QMetaObject::invokeMethod(updater, &ObdParameterUpdater::update, Qt::QueuedConnection);
+    emit readStarted();
 }
 
 bool DtcDataModel::deliver(CodeList &list, std::optional<std::vector<Dtc>> codes)

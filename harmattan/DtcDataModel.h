@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <vector>
@@ -33,10 +34,14 @@ class IObdProxy;
 // when the first ECU acknowledged it (44), and is sent only while the connection manager is connected.
 //
 // An empty list is not a clean car by itself: storedState() and pendingState() tell whether the list is what
-// the vehicle reported (CS_READ) or not known (CS_UNKNOWN: its latest read failed; after a disconnection, both
-// lists when a read or a clear was on its way, either list's latest read had failed, or a clear had failed
-// with nothing read since). The data model's slot
-// on disconnected() runs before those of the view models, which are built after it.
+// the vehicle reported (CS_READ), is being read (CS_READING), was not read over the connection open now or
+// with none open (CS_NOT_READ), or is not known (CS_UNKNOWN: its latest read failed; after a disconnection,
+// both lists when a read or a clear was on its way, either list's latest read had failed, or a clear had
+// failed with nothing read since). Only CS_READ with an empty list says that the first ECU has no code.
+// readStarted() tells that a list has become CS_READING; the answer's signal tells the state that follows.
+// The data model's slot on disconnected() runs before those of the view models, which are built after it.
+//
+// Pages name the states CodesState.CS_NOT_READ ... CodesState.CS_UNKNOWN (module "vantrel" 1.0).
 //
 // Threads: the data model, its lists and its bookkeeping belong to the GUI thread. Each updater runs on the
 // worker thread; its results reach the model through ResultHandOff: the first ECU's codes are copied out of the
@@ -46,6 +51,9 @@ class IObdProxy;
 class DtcDataModel : public QObject
 {
     Q_OBJECT
+    // Type information for qmllint only; registerQmlType() registers the type.
+    QML_NAMED_ELEMENT(CodesState)
+    QML_UNCREATABLE("CodesState only names the values of a page's code states")
 
 public:
     enum CodesState {
@@ -54,6 +62,11 @@ public:
         CS_READ,     // the list holds what the first ECU answered to the latest read
         CS_UNKNOWN   // the list is empty because the codes are not known
     };
+    Q_ENUM(CodesState)
+
+    // Makes CodesState known to QML as the uncreatable type "CodesState" in module "vantrel" 1.0; the first
+    // call registers it, later ones do nothing. Before a scene that uses it is loaded.
+    static void registerQmlType();
 
     explicit DtcDataModel(Harmattan::ConnectionManager *connectionManager, QObject *parent = nullptr);
     // Each updater goes before its parameter, on the worker thread, after the request it runs.
@@ -74,6 +87,8 @@ public:
     CodesState pendingState() const { return m_pending.state; }
 
 signals:
+    // A read of either list has been asked for: that list is CS_READING now.
+    void readStarted();
     void storedCodesUpdated(bool success);
     void pendingCodesUpdated(bool success);
     void milStatusUpdated(bool success);

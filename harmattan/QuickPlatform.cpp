@@ -1,5 +1,6 @@
 #include "harmattan/QuickPlatform.h"
 
+#include "harmattan/DtcDataModel.h"
 #include "harmattan/Theme.h"
 #include "harmattan/ThemeImageProvider.h"
 #include "harmattan/viewmodel/PageViewModel.h"
@@ -13,6 +14,7 @@ namespace QuickPlatform {
 Theme *install(QQmlEngine *engine)
 {
     PageViewModel::registerQmlType();
+    Obd::DtcDataModel::registerQmlType();
     engine->addImportPath(QString::fromLatin1(importPath));
     engine->addImageProvider(QStringLiteral("theme"), new ThemeImageProvider());
     auto *theme = new Theme(engine);

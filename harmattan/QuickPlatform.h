@@ -7,8 +7,8 @@ namespace Harmattan {
 class Theme;
 
 // Sets up a QML engine for our pages: the "theme" image provider, the "theme" context property, the import
-// path of the component module "Velomir.Platform", and the connection lamp's values ConnectionStatus in module
-// "vantrel" 1.0 (registered for the process on the first call). `main` and every UI test call it on the view's
+// path of the component module "Velomir.Platform", and the connection lamp's values ConnectionStatus and the
+// trouble-code lists' states CodesState in module "vantrel" 1.0 (registered for the process on the first call). `main` and every UI test call it on the view's
 // engine before loading qrc:/qml/main.qml, so they build the same scene. GUI thread only.
 namespace QuickPlatform {
 

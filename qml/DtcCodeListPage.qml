@@ -1,12 +1,14 @@
 import QtQuick
+import vantrel 1.0
 
-// What the stored and the pending code pages share: a help text above the list of codes, and the words "No",
-// the page title and "Reported" over the list while it is empty; the title and "Unknown" instead while the
-// codes are not known (listModelCount -1: their read is on its way, failed, or was cut off).
+// What the stored and the pending code pages share: a help text above the list of codes, and over the list
+// while it is empty what is known of the codes: the words "No", the page title and "Reported" only for a read
+// that found none; otherwise the title and whether the codes are not read yet, being read or not known.
 VelView {
     id: codesView
 
     property int listModelCount: 0
+    property int listModelState: CodesState.CS_NOT_READ
     property alias helpText: help.text
     property alias model: codeList.model
 
@@ -45,8 +47,21 @@ VelView {
             Text {
                 objectName: "noCodesText"
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
-                text: codesView.listModelCount < 0 ? codesView.viewTitle + "\nUnknown" : "No\n" + codesView.viewTitle + "\nReported"
-                visible: codesView.listModelCount <= 0
+                text: {
+                    switch (codesView.listModelState) {
+                    case CodesState.CS_READ:
+                        return "No\n" + codesView.viewTitle + "\nReported"
+                    case CodesState.CS_READING:
+                        return "Reading\n" + codesView.viewTitle
+                    case CodesState.CS_UNKNOWN:
+                        return codesView.viewTitle + "\nUnknown"
+                    default:
+                        return codesView.viewTitle + "\nNot read"
+                                + (codesView.connectionStatus === ConnectionStatus.CS_NOT_CONNECTED
+                                   ? "\nOpen a connection to read them" : "")
+                    }
+                }
+                visible: codesView.listModelCount === 0
                 color: "#ffffff"
                 font.pointSize: 18
                 font.bold: true

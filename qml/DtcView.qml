@@ -3,15 +3,32 @@ import Velomir.Platform 1.0
 import vantrel 1.0
 
 // The Trouble Codes page: the check-engine lamp above the numbers of stored and pending codes, each leading to
-// its list, and a menu with the clear command, offered only while connected. A count of -1 is not known (its
-// read failed), which the page says instead of a number.
+// its list, and a menu with the clear command, offered only while connected. A count is shown only for a list
+// that was read; otherwise the row says whether its codes are not read yet, being read or not known.
 VelView {
     id: dtcView
 
-    property url engineImage: "qrc:/mil_off.png"
+    property url engineImage: "qrc:/mil_unknown.png"
     property int storedDtcCount: 0
     property int pendingDtcCount: 0
+    property int storedDtcState: CodesState.CS_NOT_READ
+    property int pendingDtcState: CodesState.CS_NOT_READ
     property bool busy: false
+
+    // What a row says of one list: noun names its codes ("codes", "pending codes"), sentence begins with it.
+    function codesText(state: int, count: int, noun: string, sentence: string): string {
+        switch (state) {
+        case CodesState.CS_READ:
+            return count + " " + noun + " found"
+        case CodesState.CS_READING:
+            return "Reading " + noun + "..."
+        case CodesState.CS_UNKNOWN:
+            return sentence + " could not be read"
+        default:
+            return dtcView.connectionStatus === ConnectionStatus.CS_NOT_CONNECTED
+                    ? sentence + " not read: open a connection" : sentence + " not read yet"
+        }
+    }
 
     signal showStoredCodes()
     signal showPendingCodes()
@@ -100,7 +117,7 @@ VelView {
             objectName: "storedSelection"
             anchors.bottom: pendingItem.top
             title: "Confirmed Trouble Codes"
-            subTitle: dtcView.storedDtcCount < 0 ? "Codes could not be read" : dtcView.storedDtcCount + " codes found"
+            subTitle: dtcView.codesText(dtcView.storedDtcState, dtcView.storedDtcCount, "codes", "Codes")
             onClicked: dtcView.showStoredCodes()
         }
 
@@ -110,8 +127,8 @@ VelView {
             objectName: "pendingSelection"
             anchors.bottom: parent.bottom
             title: "Pending Trouble Codes"
-            subTitle: dtcView.pendingDtcCount < 0 ? "Pending codes could not be read"
-                                                  : dtcView.pendingDtcCount + " pending codes found"
+            subTitle: dtcView.codesText(dtcView.pendingDtcState, dtcView.pendingDtcCount, "pending codes",
+                                        "Pending codes")
             onClicked: dtcView.showPendingCodes()
         }
     }

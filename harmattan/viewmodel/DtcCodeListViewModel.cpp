@@ -21,6 +21,7 @@ DtcCodeListViewModel::DtcCodeListViewModel(const QString &contextName, Connectio
 {
     // The page may stay open across a reconnection; the read that follows connecting fills the list.
     connect(m_dataModel, updated, this, &DtcCodeListViewModel::onCodesUpdated);
+    connect(m_dataModel, &Obd::DtcDataModel::readStarted, this, &DtcCodeListViewModel::showState);
 }
 
 void DtcCodeListViewModel::init(QQmlContext *context)
@@ -36,16 +37,14 @@ void DtcCodeListViewModel::attachPage(QObject *)
 void DtcCodeListViewModel::onDisconnected()
 {
     // The data model has seen the disconnection first; a read it cut off leaves the codes unknown.
-    setPageProperty("listModelCount", shownCount(0));
+    setPageProperty("listModelCount", 0);
+    showState();
     m_listModel->reset();
 }
 
-int DtcCodeListViewModel::shownCount(int rows) const
+void DtcCodeListViewModel::showState()
 {
-    const Obd::DtcDataModel::CodesState state = (m_dataModel->*m_state)();
-    if (rows == 0 && (state == Obd::DtcDataModel::CS_READING || state == Obd::DtcDataModel::CS_UNKNOWN))
-        return UNKNOWN_COUNT;
-    return rows;
+    setPageProperty("listModelState", int((m_dataModel->*m_state)()));
 }
 
 void DtcCodeListViewModel::updateView()
@@ -60,7 +59,8 @@ void DtcCodeListViewModel::updateView()
                       QString::fromStdString(code.system()) });
     }
     m_listModel->assign(std::move(rows));
-    setPageProperty("listModelCount", shownCount(m_listModel->count()));
+    setPageProperty("listModelCount", m_listModel->count());
+    showState();
 }
 
 void DtcCodeListViewModel::detachPage()
@@ -72,10 +72,11 @@ void DtcCodeListViewModel::onCodesUpdated(bool success)
 {
     if (!page())
         return;
+    // A failed read leaves the rows shown; without rows the page says that the codes are not known.
     if (success)
         updateView();
     else
-        setPageProperty("listModelCount", shownCount(m_listModel->count()));
+        showState();
 }
 
 } // namespace Harmattan

@@ -22,12 +22,13 @@ class ConnectionManager;
 // list: filled when the page comes, replaced after each successful read, emptied on disconnection; a failed
 // read leaves the rows shown. With no page attached it is empty.
 //
-// An empty list is shown as no codes reported only when the data model knows there are none (or nothing was
-// read over a connection); when it does not know (a read on its way, failed, or cut off by the loss of the
-// connection) and no earlier rows are shown, "listModelCount" is UNKNOWN_COUNT instead of 0.
+// An empty list is shown as no codes reported only when the data model read it so: "listModelState" is the
+// data model's state of the list (Obd::DtcDataModel::CodesState), and the page says, while it shows no row,
+// whether the codes were read, are not read (and with no connection open, that one must be opened), are being
+// read or are not known (their read failed, or was cut off by the loss of the connection).
 //
-// Page properties written: "listModelCount" (int) and "connectionStatus" (the lamp). The page sends no
-// signals; only its destroyed() is heard.
+// Page properties written: "listModelCount" (int, the rows shown), "listModelState" (int, a CodesState) and
+// "connectionStatus" (the lamp). The page sends no signals; only its destroyed() is heard.
 //
 // Owned by the GUI thread, where the data model's and the manager's signals arrive. The manager and the data
 // model are not owned; the list model is a QObject child.
@@ -36,8 +37,6 @@ class DtcCodeListViewModel : public PageViewModel
     Q_OBJECT
 
 public:
-    static constexpr int UNKNOWN_COUNT = -1;
-
     // Publishes the list under the name given at construction.
     void init(QQmlContext *context) override;
 
@@ -55,13 +54,12 @@ protected:
 private slots:
     void updateView();
     void onCodesUpdated(bool success);
+    void showState();
 
 private:
     void attachPage(QObject *page) override;
     void detachPage() override;
     void onDisconnected() override;
-    // What "listModelCount" shows for that many rows.
-    int shownCount(int rows) const;
 
     QString m_contextName;
     Obd::DtcDataModel *m_dataModel;

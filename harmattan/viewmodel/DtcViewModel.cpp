@@ -61,14 +61,13 @@ DtcViewModel::DtcViewModel(NavigationModel *navigation, ConnectionManager *conne
 
 void DtcViewModel::attachPage(QObject *page)
 {
-    setPageProperty("engineImage", lamp(LAMP_OFF));
     connect(page, SIGNAL(showStoredCodes()), this, SLOT(onShowStoredCodes()));
     connect(page, SIGNAL(showPendingCodes()), this, SLOT(onShowPendingCodes()));
     connect(page, SIGNAL(clearMil()), this, SLOT(onShowMilConfirmation()));
     if (connectionManager()->isConnected())
         refreshData();
     else
-        showDisconnectedCounts();
+        showCodes();
 }
 
 void DtcViewModel::onConnected()
@@ -79,22 +78,30 @@ void DtcViewModel::onConnected()
 
 void DtcViewModel::onDisconnected()
 {
-    // A refresh in flight still gets its answers, and they end its busy state.
-    showDisconnectedCounts();
+    // The data model has seen the disconnection first: its lists are empty, and a read or clear that the
+    // connection cut off has left them unknown rather than not read. A refresh in flight still gets its
+    // answers, and they end its busy state.
+    showCodes();
 }
 
-void DtcViewModel::showDisconnectedCounts()
+void DtcViewModel::showCodes()
 {
-    // The data model has seen the disconnection first: its lists are empty, and a read or clear that the
-    // connection cut off has left them unknown rather than not read.
-    const auto shown = [](Obd::DtcDataModel::CodesState state) {
-        return state == Obd::DtcDataModel::CS_UNKNOWN ? UNKNOWN_COUNT : 0;
-    };
-    m_stored.shown = shown(m_dataModel->storedState());
-    m_pending.shown = shown(m_dataModel->pendingState());
-    showLamp();
-    setPageProperty(m_stored.property, m_stored.shown);
-    setPageProperty(m_pending.property, m_pending.shown);
+    using State = Obd::DtcDataModel::CodesState;
+    const State stored = m_dataModel->storedState();
+    const State pending = m_dataModel->pendingState();
+    const int storedCount = stored == Obd::DtcDataModel::CS_READ ? m_dataModel->storedCount() : 0;
+    const int pendingCount = pending == Obd::DtcDataModel::CS_READ ? m_dataModel->pendingCount() : 0;
+    // A code read lights the lamp whatever the other list is; the clean lamp needs both lists read.
+    const char *image = LAMP_UNKNOWN;
+    if (storedCount > 0 || pendingCount > 0)
+        image = LAMP_ON;
+    else if (stored == Obd::DtcDataModel::CS_READ && pending == Obd::DtcDataModel::CS_READ)
+        image = LAMP_OFF;
+    setPageProperty("engineImage", lamp(image));
+    setPageProperty("storedDtcState", int(stored));
+    setPageProperty("storedDtcCount", storedCount);
+    setPageProperty("pendingDtcState", int(pending));
+    setPageProperty("pendingDtcCount", pendingCount);
 }
 
 void DtcViewModel::onShowStoredCodes()
@@ -126,48 +133,32 @@ void DtcViewModel::refreshData()
     setPageProperty("busy", true);
     m_outstanding = ANSWERS_PER_REFRESH;
     m_clearFailed = false;
-    m_stored.shown = 0;
-    m_stored.failed = false;
-    m_pending.shown = 0;
-    m_pending.failed = false;
+    m_storedFailed = false;
+    m_pendingFailed = false;
     m_dataModel->updateStoredCodes();
     m_dataModel->updatePendingCodes();
+    showCodes();
 }
 
 void DtcViewModel::onPendingCodesUpdated(bool success)
 {
-    onCodesUpdated(m_pending, success, m_dataModel->pendingState(), m_dataModel->pendingCount());
+    onCodesUpdated(m_pendingFailed, success);
 }
 
 void DtcViewModel::onStoredCodesUpdated(bool success)
 {
-    onCodesUpdated(m_stored, success, m_dataModel->storedState(), m_dataModel->storedCount());
+    onCodesUpdated(m_storedFailed, success);
 }
 
-void DtcViewModel::onCodesUpdated(Count &count, bool success, Obd::DtcDataModel::CodesState state, int codes)
+void DtcViewModel::onCodesUpdated(bool &failed, bool success)
 {
     --m_outstanding;
-    switch (state) {
-    case Obd::DtcDataModel::CS_READ:
-        count.shown = codes;
-        break;
-    case Obd::DtcDataModel::CS_UNKNOWN:
-        count.shown = UNKNOWN_COUNT;
-        break;
-    case Obd::DtcDataModel::CS_NOT_READ:
-        count.shown = 0;
-        break;
-    case Obd::DtcDataModel::CS_READING:
-        // A late answer of a read the connection cut off, while a newer read is on its way.
-        break;
-    }
     // Once the connection is gone, the manager's banner tells why.
     if (!success && connectionManager()->isConnected())
-        count.failed = true;
-    if (page()) {
-        setPageProperty(count.property, count.shown);
-        showLamp();
-    }
+        failed = true;
+    // An answer of a read that the connection cut off leaves its list as the disconnection left it, or
+    // being read again when a newer read is on its way.
+    showCodes();
     if (m_outstanding == 0) {
         setPageProperty("busy", false);
         reportFailures();
@@ -180,25 +171,13 @@ void DtcViewModel::reportFailures()
     const char *text = nullptr;
     if (m_clearFailed)
         text = CLEAR_FAILED;
-    else if (page() && m_stored.failed)
-        text = m_pending.failed ? READ_FAILED : STORED_READ_FAILED;
-    else if (page() && m_pending.failed)
+    else if (page() && m_storedFailed)
+        text = m_pendingFailed ? READ_FAILED : STORED_READ_FAILED;
+    else if (page() && m_pendingFailed)
         text = PENDING_READ_FAILED;
     m_clearFailed = false;
     if (text != nullptr)
         showBanner(text);
-}
-
-void DtcViewModel::showLamp()
-{
-    // A known code lights the lamp whatever the other count is; without one, an unknown count leaves the
-    // lamp unknown too.
-    const char *image = LAMP_OFF;
-    if (m_stored.shown > 0 || m_pending.shown > 0)
-        image = LAMP_ON;
-    else if (m_stored.shown == UNKNOWN_COUNT || m_pending.shown == UNKNOWN_COUNT)
-        image = LAMP_UNKNOWN;
-    setPageProperty("engineImage", lamp(image));
 }
 
 void DtcViewModel::onMilUpdated(bool success)
@@ -209,7 +188,6 @@ void DtcViewModel::onMilUpdated(bool success)
         return;
     }
     // The refresh that follows reads what the clear left, and tells a failed clear when it ends.
-    setPageProperty("engineImage", lamp(LAMP_OFF));
     refreshData();
     m_clearFailed = !success;
 }

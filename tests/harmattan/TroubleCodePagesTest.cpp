@@ -79,6 +79,8 @@ private slots:
     void rejectingTheDialogSendsNothing();
     void refusedClearShowsTheFailure();
     void withoutConnectionNothingIsClearedOrListed();
+    void codesOnTheirWayShowAsBeingRead();
+    void lostLinkAfterAGoodReadLeavesTheCodesNotRead();
     void failedReadsShowTheFailure_data();
     void failedReadsShowTheFailure();
     void lostClearShowsTheCodesUnknown();
@@ -229,8 +231,13 @@ void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
     QQuickItem *page = app.openTroubleCodes();
     QVERIFY(page);
     QCOMPARE(page->property("connectionStatus").toInt(), 0);
-    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("0 codes found"));
-    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_off.png")));
+    // Nothing was read: not a clean car.
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")),
+             QStringLiteral("Codes not read: open a connection"));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")),
+             QStringLiteral("Pending codes not read: open a connection"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_unknown.png")));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-never-connected")).isEmpty());
 
     QVERIFY(app.clickClear());
     QVERIFY(!app.item(QStringLiteral("clearMenuItem"))->isEnabled());
@@ -242,10 +249,82 @@ void TroubleCodePagesTest::withoutConnectionNothingIsClearedOrListed()
     QVERIFY(stored);
     QQuickItem *none = child(stored, "noCodesText");
     QVERIFY(none->isVisible());
-    QCOMPARE(none->property("text").toString(), QStringLiteral("No\nConfirmed DTCs\nReported"));
+    QCOMPARE(none->property("text").toString(),
+             QStringLiteral("Confirmed DTCs\nNot read\nOpen a connection to read them"));
     QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 0);
-    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-none")).isEmpty());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-never-connected")).isEmpty());
     QCOMPARE(app.simulator.links(), std::size_t(0));
+}
+
+void TroubleCodePagesTest::codesOnTheirWayShowAsBeingRead()
+{
+    Application app({ Row("03").headers(Car::NO_STORED) });
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    // The reads the page asks for wait behind the hold until it is released.
+    VelomirTest::WorkerHold hold;
+    QVERIFY(hold.waitUntilHeld());
+
+    QQuickItem *page = app.openBy(Application::rowOf(app.mainView(), 0));
+
+    QVERIFY(page);
+    QVERIFY(page->property("busy").toBool());
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("Reading codes..."));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")), QStringLiteral("Reading pending codes..."));
+    QVERIFY(child(page, "dtcBusyIndicator")->isVisible());
+    QVERIFY(!child(page, "engineLamp")->isVisible());
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-reading")).isEmpty());
+
+    QQuickItem *stored = app.openBy(child(page, "storedSelection"));
+    QVERIFY(stored);
+    QQuickItem *reading = child(stored, "noCodesText");
+    QVERIFY(reading->isVisible());
+    QCOMPARE(reading->property("text").toString(), QStringLiteral("Reading\nConfirmed DTCs"));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-reading")).isEmpty());
+
+    hold.release();
+
+    // The stored read finds none: only now does the list say so.
+    QTRY_COMPARE_WITH_TIMEOUT(reading->property("text").toString(), QStringLiteral("No\nConfirmed DTCs\nReported"),
+                              ANSWER_MS);
+    QVERIFY(reading->isVisible());
+    QVERIFY(app.back());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("busy").toBool(), ANSWER_MS);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("0 codes found"));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")), QStringLiteral("1 pending codes found"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_on.png")));
+}
+
+void TroubleCodePagesTest::lostLinkAfterAGoodReadLeavesTheCodesNotRead()
+{
+    Application app;
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QQuickItem *page = app.openTroubleCodes();
+    QVERIFY(page);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")), QStringLiteral("3 codes found"));
+    QQuickItem *stored = app.openBy(child(page, "storedSelection"));
+    QVERIFY(stored);
+    QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 3);
+
+    // The adapter drops out between two requests: nothing is on its way.
+    app.simulator.endLink(VelomirTest::ElmScript::RST);
+
+    QTRY_COMPARE_WITH_TIMEOUT(stored->property("connectionStatus").toInt(), 0, ANSWER_MS);
+    QCOMPARE(QuickScene::listViewOf(stored)->property("count").toInt(), 0);
+    QQuickItem *none = child(stored, "noCodesText");
+    QVERIFY(none->isVisible());
+    QCOMPARE(none->property("text").toString(),
+             QStringLiteral("Confirmed DTCs\nNot read\nOpen a connection to read them"));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("stored-codes-link-lost")).isEmpty());
+    QVERIFY(app.back());
+    QCOMPARE(page->property("connectionStatus").toInt(), 0);
+    QCOMPARE(Application::subTitle(child(page, "storedSelection")),
+             QStringLiteral("Codes not read: open a connection"));
+    QCOMPARE(Application::subTitle(child(page, "pendingSelection")),
+             QStringLiteral("Pending codes not read: open a connection"));
+    QCOMPARE(child(page, "engineLamp")->property("source").toUrl(), QUrl(QStringLiteral("qrc:///mil_unknown.png")));
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("trouble-codes-link-lost-after-read")).isEmpty());
 }
 
 void TroubleCodePagesTest::failedReadsShowTheFailure_data()

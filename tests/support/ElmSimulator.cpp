@@ -695,6 +695,19 @@ void ElmSimulator::flood(const std::string &packet, std::size_t count)
         wakeServer();
 }
 
+void ElmSimulator::endLink(ElmScript::Action action)
+{
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        const Clock::time_point due = std::max(Clock::now(), shared_->lastDue);
+        shared_->output.push_back(Shared::Emission { due, std::string(), action, 0 });
+        shared_->lastDue = due;
+        shared_->changed.notify_all();
+    }
+    if (server_.joinable())
+        wakeServer();
+}
+
 void ElmSimulator::wakeServer()
 {
     const std::uint64_t one = 1;

@@ -66,6 +66,9 @@ public:
     // an adapter that floods the link with prompts. The copies fill each read (in-process, 256 bytes a read)
     // and count as count replies once all are out.
     void flood(const std::string &packet, std::size_t count);
+    // Ends the current link unasked, after any answer still going out, as a row's action would (FIN or RST): an
+    // adapter that loses power or drops out of range between two requests.
+    void endLink(ElmScript::Action action);
 
     // Each command as received (its bytes before the carriage return), in order.
     std::vector<std::string> commands() const;

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -96,6 +98,51 @@ bool waitForTicks(int startDelayMs, int intervalMs, int ticks, int timeoutMs)
     QObject::connect(&tick, &QTimer::timeout, &tick, [&ticked] { ++ticked; });
     start.start();
     return QTest::qWaitFor([&ticked, ticks] { return ticked >= ticks; }, timeoutMs);
+}
+
+struct WorkerHold::Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+WorkerHold::WorkerHold(int boundMs)
+    : m_gate(std::make_shared<Gate>())
+{
+    auto *receiver = new QObject();
+    receiver->moveToThread(Obd::WorkerThread::instance());
+    QMetaObject::invokeMethod(
+            receiver,
+            [receiver, gate = m_gate, boundMs] {
+                {
+                    std::unique_lock<std::mutex> lock(gate->mutex);
+                    gate->held = true;
+                    gate->changed.notify_all();
+                    gate->changed.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return gate->released; });
+                }
+                receiver->deleteLater();
+            },
+            Qt::QueuedConnection);
+}
+
+WorkerHold::~WorkerHold()
+{
+    release();
+}
+
+bool WorkerHold::waitUntilHeld(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_gate->mutex);
+    return m_gate->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_gate->held; });
+}
+
+void WorkerHold::release()
+{
+    std::lock_guard<std::mutex> lock(m_gate->mutex);
+    m_gate->released = true;
+    m_gate->changed.notify_all();
 }
 
 } // namespace VelomirTest

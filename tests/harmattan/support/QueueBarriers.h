@@ -3,6 +3,7 @@
 #include "tests/harmattan/support/TimeLimits.h"
 
 #include <functional>
+#include <memory>
 
 namespace VelomirTest {
 
@@ -35,5 +36,27 @@ bool waitForAttempts(int timeoutMs = ATTEMPT_MS);
 // fire in the order they were started, so a dashboard whose start delay began before this call has ticked as
 // often by then.
 bool waitForTicks(int startDelayMs, int intervalMs, int ticks, int timeoutMs = ANSWER_MS);
+
+// Holds the worker thread from construction until release() or destruction: the requests posted meanwhile wait
+// behind it, so a test sees for as long as it needs what a page shows while its reads are on their way. Never
+// longer than the bound: then the worker goes on by itself.
+class WorkerHold
+{
+public:
+    explicit WorkerHold(int boundMs = ATTEMPT_MS);
+    ~WorkerHold();
+
+    WorkerHold(const WorkerHold &) = delete;
+    WorkerHold &operator=(const WorkerHold &) = delete;
+
+    // The worker has reached the hold: what was posted before it has run.
+    bool waitUntilHeld(int timeoutMs = ANSWER_MS) const;
+    void release();
+
+    struct Gate;
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
 
 } // namespace VelomirTest

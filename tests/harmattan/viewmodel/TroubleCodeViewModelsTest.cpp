@@ -47,15 +47,21 @@ namespace {
 const QUrl LAMP_OFF(QStringLiteral("qrc:///mil_off.png"));
 const QUrl LAMP_ON(QStringLiteral("qrc:///mil_on.png"));
 const QUrl LAMP_UNKNOWN(QStringLiteral("qrc:///mil_unknown.png"));
-constexpr int UNKNOWN = DtcViewModel::UNKNOWN_COUNT;
+constexpr int NOT_READ = DtcDataModel::CS_NOT_READ;
+constexpr int READING = DtcDataModel::CS_READING;
+constexpr int READ = DtcDataModel::CS_READ;
+constexpr int UNKNOWN = DtcDataModel::CS_UNKNOWN;
 
-// DtcView.qml as its view model sees it. Every change of "busy" is recorded.
+// DtcView.qml as its view model sees it, with its declared defaults. Every change of "busy" and of the stored
+// list's state is recorded.
 class TroubleCodesPage : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QUrl engineImage MEMBER engineImage)
     Q_PROPERTY(int storedDtcCount MEMBER storedDtcCount)
     Q_PROPERTY(int pendingDtcCount MEMBER pendingDtcCount)
+    Q_PROPERTY(int storedDtcState READ storedState WRITE setStoredState)
+    Q_PROPERTY(int pendingDtcState MEMBER pendingDtcState)
     Q_PROPERTY(bool busy READ isBusy WRITE setBusy)
     Q_PROPERTY(int connectionStatus MEMBER connectionStatus)
 
@@ -66,12 +72,22 @@ public:
         busy = value;
         busyChanges.append(value);
     }
+    int storedState() const { return storedDtcState; }
+    void setStoredState(int state)
+    {
+        storedDtcState = state;
+        if (storedStates.isEmpty() || storedStates.last() != state)
+            storedStates.append(state);
+    }
 
-    QUrl engineImage;
+    QUrl engineImage = LAMP_UNKNOWN;
     int storedDtcCount = 0;
     int pendingDtcCount = 0;
+    int storedDtcState = NOT_READ;
+    int pendingDtcState = NOT_READ;
     bool busy = false;
     QList<bool> busyChanges;
+    QList<int> storedStates;
     int connectionStatus = 0;
 
 signals:
@@ -80,15 +96,27 @@ signals:
     void clearMil();
 };
 
-// StoredDtcView.qml and PendingDtcView.qml as their view models see them.
+// StoredDtcView.qml and PendingDtcView.qml as their view models see them. Every change of the list's state
+// is recorded.
 class CodesPage : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int listModelCount MEMBER listModelCount)
+    Q_PROPERTY(int listModelState READ state WRITE setState)
     Q_PROPERTY(int connectionStatus MEMBER connectionStatus)
 
 public:
+    int state() const { return listModelState; }
+    void setState(int state)
+    {
+        listModelState = state;
+        if (states.isEmpty() || states.last() != state)
+            states.append(state);
+    }
+
     int listModelCount = -1;
+    int listModelState = -1;
+    QList<int> states;
     int connectionStatus = 0;
 };
 
@@ -244,9 +272,14 @@ void TroubleCodeViewModelsTest::troubleCodesPageWhileDisconnectedSendsNothing()
     QSignalSpy stored(car.dataModel.get(), &DtcDataModel::storedCodesUpdated);
     TroubleCodesPage page;
 
+    page.engineImage = LAMP_OFF;
+    page.storedDtcState = page.pendingDtcState = READ;
     car.troubleCodes->setView(&page);
 
-    QCOMPARE(page.engineImage, LAMP_OFF);
+    // Never connected: nothing was read, which is not a clean car.
+    QCOMPARE(page.engineImage, LAMP_UNKNOWN);
+    QCOMPARE(page.storedDtcState, NOT_READ);
+    QCOMPARE(page.pendingDtcState, NOT_READ);
     QCOMPARE(page.storedDtcCount, 0);
     QCOMPARE(page.pendingDtcCount, 0);
     QCOMPARE(page.connectionStatus, 0);
@@ -260,23 +293,30 @@ void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp_data()
 {
     QTest::addColumn<QString>("storedAnswer");
     QTest::addColumn<QString>("pendingAnswer");
+    QTest::addColumn<int>("storedState");
     QTest::addColumn<int>("storedCount");
+    QTest::addColumn<int>("pendingState");
     QTest::addColumn<int>("pendingCount");
     QTest::addColumn<QUrl>("lamp");
 
-    QTest::newRow("stored and pending codes") << Car::STORED << Car::PENDING << 3 << 1 << LAMP_ON;
-    QTest::newRow("no codes") << Car::NO_STORED << Car::NO_PENDING << 0 << 0 << LAMP_OFF;
-    QTest::newRow("a pending code only") << Car::NO_STORED << Car::PENDING << 0 << 1 << LAMP_ON;
-    QTest::newRow("stored codes only") << Car::STORED << Car::NO_PENDING << 3 << 0 << LAMP_ON;
-    // A failed read shows no count of its own; the other list still counts and lights the lamp.
-    QTest::newRow("stored read unanswered") << "NO DATA" << Car::PENDING << UNKNOWN << 1 << LAMP_ON;
+    QTest::newRow("stored and pending codes") << Car::STORED << Car::PENDING << READ << 3 << READ << 1 << LAMP_ON;
+    QTest::newRow("no codes") << Car::NO_STORED << Car::NO_PENDING << READ << 0 << READ << 0 << LAMP_OFF;
+    QTest::newRow("a pending code only") << Car::NO_STORED << Car::PENDING << READ << 0 << READ << 1 << LAMP_ON;
+    QTest::newRow("stored codes only") << Car::STORED << Car::NO_PENDING << READ << 3 << READ << 0 << LAMP_ON;
+    // A failed read shows no count of its own; the other list still counts and lights the lamp, or, without a
+    // code, leaves it unknown.
+    QTest::newRow("stored read unanswered") << "NO DATA" << Car::PENDING << UNKNOWN << 0 << READ << 1 << LAMP_ON;
+    QTest::newRow("pending read unanswered")
+            << Car::NO_STORED << "NO DATA" << READ << 0 << UNKNOWN << 0 << LAMP_UNKNOWN;
 }
 
 void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp()
 {
     QFETCH(QString, storedAnswer);
     QFETCH(QString, pendingAnswer);
+    QFETCH(int, storedState);
     QFETCH(int, storedCount);
+    QFETCH(int, pendingState);
     QFETCH(int, pendingCount);
     QFETCH(QUrl, lamp);
     Fixture car({ Row("03").headers(storedAnswer.toStdString()), Row("07").headers(pendingAnswer.toStdString()) });
@@ -286,10 +326,17 @@ void TroubleCodeViewModelsTest::troubleCodesPageShowsCountsAndLamp()
     car.troubleCodes->setView(&page);
     QCOMPARE(page.connectionStatus, 2);
     QVERIFY(page.busy);
+    // On the way, neither list has a count yet.
+    QCOMPARE(page.storedDtcState, READING);
+    QCOMPARE(page.pendingDtcState, READING);
+    QCOMPARE(page.storedDtcCount + page.pendingDtcCount, 0);
+    QCOMPARE(page.engineImage, LAMP_UNKNOWN);
 
     QTRY_VERIFY_WITH_TIMEOUT(!page.busy, ANSWER_MS);
     QCOMPARE(page.busyChanges, (QList<bool> { true, false }));
+    QCOMPARE(page.storedDtcState, storedState);
     QCOMPARE(page.storedDtcCount, storedCount);
+    QCOMPARE(page.pendingDtcState, pendingState);
     QCOMPARE(page.pendingDtcCount, pendingCount);
     QCOMPARE(page.engineImage, lamp);
     QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "03", "07" }));
@@ -305,6 +352,7 @@ void TroubleCodeViewModelsTest::connectingWhileThePageIsShownReadsTheCodes()
 
     QCOMPARE(page.connectionStatus, 2);
     QTRY_VERIFY_WITH_TIMEOUT(page.busyChanges == (QList<bool> { true, false }), ANSWER_MS);
+    QCOMPARE(page.storedStates, (QList<int> { NOT_READ, READING, READ }));
     QCOMPARE(page.storedDtcCount, 3);
     QCOMPARE(page.pendingDtcCount, 1);
     QCOMPARE(page.engineImage, LAMP_ON);
@@ -320,10 +368,13 @@ void TroubleCodeViewModelsTest::disconnectResetsTheTroubleCodesPage()
 
     car.manager.closeConnection();
 
+    // The codes read are gone with the connection; the page does not turn them into a clean car.
     QCOMPARE(page.connectionStatus, 0);
+    QCOMPARE(page.storedDtcState, NOT_READ);
+    QCOMPARE(page.pendingDtcState, NOT_READ);
     QCOMPARE(page.storedDtcCount, 0);
     QCOMPARE(page.pendingDtcCount, 0);
-    QCOMPARE(page.engineImage, LAMP_OFF);
+    QCOMPARE(page.engineImage, LAMP_UNKNOWN);
 }
 
 void TroubleCodeViewModelsTest::aSecondRefreshBeforeTheAnswersEndsBusyAndLampRight()
@@ -341,6 +392,8 @@ void TroubleCodeViewModelsTest::aSecondRefreshBeforeTheAnswersEndsBusyAndLampRig
     QTRY_COMPARE(reopened.storedDtcCount + reopened.pendingDtcCount, 0);
     QCOMPARE(reopened.busyChanges, (QList<bool> { true, false }));
     QVERIFY(!reopened.busy);
+    QCOMPARE(reopened.storedDtcState, READ);
+    QCOMPARE(reopened.pendingDtcState, READ);
     QCOMPARE(reopened.engineImage, LAMP_OFF);
     QCOMPARE(left.busyChanges, QList<bool> { true });
 }
@@ -376,11 +429,12 @@ void TroubleCodeViewModelsTest::failedReadsShowAsUnknownWithABanner()
 
     if (linkDropped)
         QTRY_COMPARE_WITH_TIMEOUT(page.connectionStatus, 0, ANSWER_MS);
-    const int stored = storedFails || linkDropped ? UNKNOWN : 3;
-    const int pending = pendingFails || linkDropped ? UNKNOWN : 0;
-    QCOMPARE(page.storedDtcCount, stored);
-    QCOMPARE(page.pendingDtcCount, pending);
-    QCOMPARE(page.engineImage, stored > 0 ? LAMP_ON : LAMP_UNKNOWN);
+    const bool storedKnown = !storedFails && !linkDropped;
+    QCOMPARE(page.storedDtcState, storedKnown ? READ : UNKNOWN);
+    QCOMPARE(page.storedDtcCount, storedKnown ? 3 : 0);
+    QCOMPARE(page.pendingDtcState, !pendingFails && !linkDropped ? READ : UNKNOWN);
+    QCOMPARE(page.pendingDtcCount, 0);
+    QCOMPARE(page.engineImage, storedKnown ? LAMP_ON : LAMP_UNKNOWN);
     QCOMPARE(page.busyChanges, (QList<bool> { true, false }));
     if (linkDropped) {
         // The manager tells the lost connection; a second banner would only hide it.
@@ -421,8 +475,9 @@ void TroubleCodeViewModelsTest::failedClearIsToldAndNeverLooksClean()
     QCOMPARE(m_banner.texts().count(failed), 1);
     if (linkDropped) {
         QTRY_COMPARE_WITH_TIMEOUT(page.connectionStatus, 0, ANSWER_MS);
-        QCOMPARE(page.storedDtcCount, UNKNOWN);
-        QCOMPARE(page.pendingDtcCount, UNKNOWN);
+        QCOMPARE(page.storedDtcState, UNKNOWN);
+        QCOMPARE(page.pendingDtcState, UNKNOWN);
+        QCOMPARE(page.storedDtcCount + page.pendingDtcCount, 0);
         QCOMPARE(page.engineImage, LAMP_UNKNOWN);
     } else {
         QCOMPARE(page.storedDtcCount, 3);
@@ -444,8 +499,9 @@ void TroubleCodeViewModelsTest::pageOpenedAfterALostReadShowsItUnknown()
     TroubleCodesPage reopened;
     car.troubleCodes->setView(&reopened);
 
-    QCOMPARE(reopened.storedDtcCount, UNKNOWN);
-    QCOMPARE(reopened.pendingDtcCount, UNKNOWN);
+    QCOMPARE(reopened.storedDtcState, UNKNOWN);
+    QCOMPARE(reopened.pendingDtcState, UNKNOWN);
+    QCOMPARE(reopened.storedDtcCount + reopened.pendingDtcCount, 0);
     QCOMPARE(reopened.engineImage, LAMP_UNKNOWN);
     QVERIFY(reopened.busyChanges.isEmpty());
 }
@@ -499,6 +555,7 @@ void TroubleCodeViewModelsTest::acceptedClearSendsOneRequestAndRereads()
     QTRY_COMPARE_WITH_TIMEOUT(page.busyChanges.size(), 4, ANSWER_MS);
     QVERIFY(!page.busy);
     QCOMPARE(car.simulator.commands(), (std::vector<std::string> { "04", "03", "07" }));
+    QCOMPARE(page.storedStates, (QList<int> { READING, READ, READING, READ }));
     QCOMPARE(page.storedDtcCount, stillThere ? 3 : 0);
     QCOMPARE(page.pendingDtcCount, stillThere ? 1 : 0);
     QCOMPARE(page.engineImage, stillThere ? LAMP_ON : LAMP_OFF);
@@ -572,6 +629,7 @@ void TroubleCodeViewModelsTest::codeListIsPublishedAndEmptyWhileDisconnected()
     viewModel->setView(&page);
 
     QCOMPARE(page.listModelCount, 0);
+    QCOMPARE(page.listModelState, NOT_READ);
     QCOMPARE(page.connectionStatus, 0);
     QCOMPARE(viewModel->listModel()->rowCount(), 0);
 }
@@ -599,6 +657,7 @@ void TroubleCodeViewModelsTest::codeListShowsTheFirstEcusCodes()
 
     const DtcListViewDataModel &list = *viewModel->listModel();
     QCOMPARE(page.listModelCount, codes.size());
+    QCOMPARE(page.listModelState, READ);
     QCOMPARE(page.connectionStatus, 2);
     QCOMPARE(rowTexts(list, DtcListViewDataModel::CODE_ROLE), codes);
     QStringList descriptions;
@@ -646,6 +705,7 @@ void TroubleCodeViewModelsTest::codeListFollowsSuccessfulReadsOnly()
     QVERIFY(car.read());
     QCOMPARE(rowTexts(*viewModel->listModel(), DtcListViewDataModel::CODE_ROLE), QStringList { "P0300" });
     QCOMPARE(page.listModelCount, 1);
+    QCOMPARE(page.states, (QList<int> { NOT_READ, READING, READ, READING, UNKNOWN }));
 }
 
 void TroubleCodeViewModelsTest::codeListEmptiesOnDisconnectAndFollowsAReconnect_data()
@@ -667,10 +727,14 @@ void TroubleCodeViewModelsTest::codeListEmptiesOnDisconnectAndFollowsAReconnect(
     car.manager.closeConnection();
     QCOMPARE(page.connectionStatus, 0);
     QCOMPARE(page.listModelCount, 0);
+    // The codes read went with the connection: not read, not none reported.
+    QCOMPARE(page.listModelState, NOT_READ);
     QCOMPARE(viewModel->listModel()->rowCount(), 0);
 
     QVERIFY(car.connect());
     QCOMPARE(page.connectionStatus, 2);
+    QVERIFY(car.read());
+    QCOMPARE(page.states, (QList<int> { READ, NOT_READ, READING, READ }));
 }
 
 void TroubleCodeViewModelsTest::codeListEmptiesWhenItsPageGoes_data()
@@ -728,12 +792,14 @@ void TroubleCodeViewModelsTest::codeListOfAFailedReadIsUnknown()
     if (failure == Car::LINK_DROPPED)
         QVERIFY(disconnected.count() == 1 || disconnected.wait(ANSWER_MS));
 
-    QCOMPARE(shown.listModelCount, DtcCodeListViewModel::UNKNOWN_COUNT);
+    QCOMPARE(shown.listModelCount, 0);
+    QCOMPARE(shown.listModelState, UNKNOWN);
     QCOMPARE(viewModel->listModel()->rowCount(), 0);
 
     CodesPage openedLater;
     viewModel->setView(&openedLater);
-    QCOMPARE(openedLater.listModelCount, DtcCodeListViewModel::UNKNOWN_COUNT);
+    QCOMPARE(openedLater.listModelCount, 0);
+    QCOMPARE(openedLater.listModelState, UNKNOWN);
 }
 
 QTEST_MAIN(TroubleCodeViewModelsTest)

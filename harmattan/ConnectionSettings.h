@@ -21,8 +21,11 @@ struct ConnectionSettings
     enum Check {
         SC_OK = 0,
         SC_EMPTY_ADDRESS,
+        SC_BLANK_AROUND_ADDRESS,
         SC_MALFORMED_IP_ADDRESS,
         SC_MALFORMED_HOST_NAME,
+        SC_HOST_NAME_TOO_LONG,
+        SC_HOST_LABEL_TOO_LONG,
         SC_EMPTY_PORT,
         SC_MALFORMED_PORT,
         SC_PORT_OUT_OF_RANGE,
@@ -38,7 +41,8 @@ struct ConnectionSettings
     // An IPv4 address in dotted form (four decimal numbers 0-255 without leading zeros) or a host name
     // (dot-separated labels of letters, digits and inner hyphens, at most 63 characters each and 253 in all, the
     // last label not a number). A text whose every part is a number to the resolver (decimal, or hexadecimal
-    // with 0x) is judged as an IPv4 address.
+    // with 0x) is judged as an IPv4 address. A blank at either end, a name over 253 characters and a label
+    // over 63 each have a result of their own, so the text for the user names that cause.
     static Check checkIpAddress(const QString &address);
     // Decimal digits only without leading zeros, value 1 to 65535.
     static Check checkIpPort(const QString &port);

@@ -242,6 +242,22 @@ void MainViewModelTest::refusalNamesTheFieldAtFault_data()
             << "35000"
             << "Check connection settings! IP address: An IP address is four numbers from 0 to 255 separated by dots, "
                "without leading zeros";
+    QTest::newRow("address with trailing blank")
+            << "192.168.0.10 "
+            << "35000"
+            << "Check connection settings! IP address: The address must not begin or end with a blank";
+    QTest::newRow("host name of 300 letters")
+            << QString(300, QLatin1Char('a')) << "35000"
+            << "Check connection settings! IP address: A host name has at most 253 characters";
+    QTest::newRow("host name label of 64 letters")
+            << QString(64, QLatin1Char('a')) + ".lan"
+            << "35000"
+            << "Check connection settings! IP address: Each part of a host name between dots has at most 63 characters";
+    QTest::newRow("host name with space")
+            << "obd lan"
+            << "35000"
+            << "Check connection settings! IP address: A host name is made of letters, digits and hyphens in parts "
+               "separated by dots";
 }
 
 void MainViewModelTest::refusalNamesTheFieldAtFault()

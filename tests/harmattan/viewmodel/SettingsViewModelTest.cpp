@@ -302,8 +302,14 @@ void SettingsViewModelTest::everyKeystrokeStoresExactlyTheFieldOrNothing_data()
     QTest::newRow("port 99999") << true << "99999" << range;
     QTest::newRow("port with leading zero")
             << true << "023" << QStringLiteral("The port is a whole number from 1 to 65535, without leading zeros");
-    QTest::newRow("address with trailing space") << false << "192.168.0.10 " << host;
-    QTest::newRow("host name of 300 letters") << false << QString(300, QLatin1Char('a')) << host;
+    QTest::newRow("address with trailing space")
+            << false << "192.168.0.10 " << QStringLiteral("The address must not begin or end with a blank");
+    QTest::newRow("host name of 300 letters")
+            << false << QString(300, QLatin1Char('a')) << QStringLiteral("A host name has at most 253 characters");
+    QTest::newRow("host name label of 64 letters")
+            << false << QString(64, QLatin1Char('a')) + ".lan"
+            << QStringLiteral("Each part of a host name between dots has at most 63 characters");
+    QTest::newRow("host name with space") << false << "obd lan" << host;
     QTest::newRow("hexadecimal address")
             << false << "0x7f000001"
             << QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros");

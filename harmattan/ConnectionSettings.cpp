@@ -173,6 +173,16 @@ ConnectionSettings::Check ConnectionSettings::checkIpPort(const QString &port)
     return check;
 }
 
+ConnectionSettings::Check ConnectionSettings::checkIpAddressField(const QString &address)
+{
+    return address == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(address);
+}
+
+ConnectionSettings::Check ConnectionSettings::checkIpPortField(const QString &port)
+{
+    return port == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(port);
+}
+
 // 00:1D:A5:68:98:8B
 //   ^  ^  ^  ^  ^   a colon at every third position, a hexadecimal pair before each
 ConnectionSettings::Check ConnectionSettings::checkBluetoothDeviceAddress(const QString &address)
@@ -234,10 +244,10 @@ QString ConnectionSettings::fieldProblem() const
 {
     if (connectionMethod != CM_WIFI)
         return QString();
-    const Check address = ipAddress == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(ipAddress);
+    const Check address = checkIpAddressField(ipAddress);
     if (address != SC_OK)
         return QStringLiteral("IP address: ") + checkMessage(address);
-    const Check port = ipPort == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(ipPort);
+    const Check port = checkIpPortField(ipPort);
     if (port != SC_OK)
         return QStringLiteral("Port: ") + checkMessage(port);
     return QString();

@@ -46,6 +46,12 @@ struct ConnectionSettings
     static Check checkIpAddress(const QString &address);
     // Decimal digits only without leading zeros, value 1 to 65535.
     static Check checkIpPort(const QString &port);
+    // The address and port fields as the Settings page reports them and the refusal of a connection too: the
+    // checks above, except that the default text reads as not entered (SC_EMPTY_ADDRESS, SC_EMPTY_PORT)
+    // whether it was typed or never changed. "0.0.0.0" and "0" are the placeholders of an empty store, not an
+    // adapter's address, and the store keeps nothing that tells a typed one from the untouched one.
+    static Check checkIpAddressField(const QString &address);
+    static Check checkIpPortField(const QString &port);
     // Six pairs of hexadecimal digits separated by colons, either case.
     static Check checkBluetoothDeviceAddress(const QString &address);
     // What to tell the user about a refused entry; empty for SC_OK.
@@ -56,8 +62,8 @@ struct ConnectionSettings
     // port in range. Any other method is not.
     bool isValid() const;
     // What keeps the Wi-Fi settings from opening a connection, naming the field as the Settings page labels
-    // it: "IP address: " or "Port: " and the reason (an address or port still at its default is reported as
-    // not entered). Empty when they are valid, and for the other methods, whose values are chosen, not typed.
+    // it: "IP address: " or "Port: " and the reason the field's own check gives. Empty when they are valid, and
+    // for the other methods, whose values are chosen, not typed.
     QString fieldProblem() const;
     // The port as a number; 0 when the text is not a port in range.
     quint16 ipPortNumber() const;

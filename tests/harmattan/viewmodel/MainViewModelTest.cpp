@@ -242,6 +242,10 @@ void MainViewModelTest::refusalNamesTheFieldAtFault_data()
             << "35000"
             << "Check connection settings! IP address: An IP address is four numbers from 0 to 255 separated by dots, "
                "without leading zeros";
+    QTest::newRow("address not entered")
+            << "0.0.0.0"
+            << "35000"
+            << "Check connection settings! IP address: Enter the adapter's IP address or host name";
     QTest::newRow("address with trailing blank")
             << "192.168.0.10 "
             << "35000"

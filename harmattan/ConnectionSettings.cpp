@@ -222,35 +222,40 @@ QString ConnectionSettings::checkMessage(Check check)
         return QStringLiteral("The port must lie between 1 and 65535");
     case SC_MALFORMED_BLUETOOTH_ADDRESS:
         return QStringLiteral("A Bluetooth address is six pairs of hexadecimal digits separated by colons");
+    case SC_NO_BLUETOOTH_DEVICE:
+        return QStringLiteral("Search for the adapter and choose it");
     }
     return QStringLiteral("Invalid setting");
 }
 
 bool ConnectionSettings::isValid() const
 {
-    switch (connectionMethod) {
-    case CM_BLUETOOTH:
-        return bluetoothDeviceName != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_NAME)
-                && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
-                && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
-    case CM_WIFI:
-        return fieldProblem().isEmpty();
-    default:
-        return false;
-    }
+    return (connectionMethod == CM_BLUETOOTH || connectionMethod == CM_WIFI) && fieldProblem().isEmpty();
 }
 
 QString ConnectionSettings::fieldProblem() const
 {
-    if (connectionMethod != CM_WIFI)
+    switch (connectionMethod) {
+    case CM_BLUETOOTH: {
+        // The name and the address come together from the device search, so either one still at its default,
+        // or an address no search gives, means no device was chosen.
+        const bool chosen = bluetoothDeviceName != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_NAME)
+                && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
+                && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
+        return chosen ? QString() : QStringLiteral("Device: ") + checkMessage(SC_NO_BLUETOOTH_DEVICE);
+    }
+    case CM_WIFI: {
+        const Check address = checkIpAddressField(ipAddress);
+        if (address != SC_OK)
+            return QStringLiteral("IP address: ") + checkMessage(address);
+        const Check port = checkIpPortField(ipPort);
+        if (port != SC_OK)
+            return QStringLiteral("Port: ") + checkMessage(port);
         return QString();
-    const Check address = checkIpAddressField(ipAddress);
-    if (address != SC_OK)
-        return QStringLiteral("IP address: ") + checkMessage(address);
-    const Check port = checkIpPortField(ipPort);
-    if (port != SC_OK)
-        return QStringLiteral("Port: ") + checkMessage(port);
-    return QString();
+    }
+    default:
+        return QString();
+    }
 }
 
 quint16 ConnectionSettings::ipPortNumber() const

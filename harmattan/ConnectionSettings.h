@@ -29,7 +29,8 @@ struct ConnectionSettings
         SC_EMPTY_PORT,
         SC_MALFORMED_PORT,
         SC_PORT_OUT_OF_RANGE,
-        SC_MALFORMED_BLUETOOTH_ADDRESS
+        SC_MALFORMED_BLUETOOTH_ADDRESS,
+        SC_NO_BLUETOOTH_DEVICE
     };
 
     // The values before anything is stored. They double as "not chosen yet": isValid() refuses each of them.
@@ -59,11 +60,12 @@ struct ConnectionSettings
 
     // Complete enough to open a connection: Bluetooth with a chosen device (name other than "None", a
     // well-formed address other than all zeros), or Wi-Fi with a well-formed address other than "0.0.0.0" and a
-    // port in range. Any other method is not.
+    // port in range; that is, fieldProblem() is empty. Any other method is not.
     bool isValid() const;
-    // What keeps the Wi-Fi settings from opening a connection, naming the field as the Settings page labels
-    // it: "IP address: " or "Port: " and the reason the field's own check gives. Empty when they are valid, and
-    // for the other methods, whose values are chosen, not typed.
+    // What keeps the settings of the chosen method from opening a connection, naming the field as the Settings
+    // page labels it, then the reason: "Device: " when no Bluetooth device was chosen, "IP address: " or
+    // "Port: " with what that field's own check says for Wi-Fi. Empty when they are valid, and for a method
+    // that is neither.
     QString fieldProblem() const;
     // The port as a number; 0 when the text is not a port in range.
     quint16 ipPortNumber() const;

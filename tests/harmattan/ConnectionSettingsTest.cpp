@@ -163,7 +163,7 @@ void ConnectionSettingsTest::namesEveryRefusalApart()
 {
     QCOMPARE(ConnectionSettings::checkMessage(ConnectionSettings::SC_OK), QString());
     QSet<QString> seen;
-    for (int c = ConnectionSettings::SC_EMPTY_ADDRESS; c <= ConnectionSettings::SC_MALFORMED_BLUETOOTH_ADDRESS; ++c) {
+    for (int c = ConnectionSettings::SC_EMPTY_ADDRESS; c <= ConnectionSettings::SC_NO_BLUETOOTH_DEVICE; ++c) {
         const QString message = ConnectionSettings::checkMessage(static_cast<ConnectionSettings::Check>(c));
         QVERIFY2(!message.isEmpty(), qPrintable(QString::number(c)));
         QVERIFY2(!seen.contains(message), qPrintable(message));
@@ -180,11 +180,26 @@ void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("problem");
 
+    const QString device = QStringLiteral("00:1D:A5:68:98:8B");
     const QString zeros = QStringLiteral("00:00:00:00:00:00");
+    const QString noDevice = QStringLiteral("Device: Search for the adapter and choose it");
     const QString enterAddress = QStringLiteral("IP address: Enter the adapter's IP address or host name");
     const QString enterPort = QStringLiteral("Port: Enter the adapter's port");
     const QString blank = QStringLiteral("IP address: The address must not begin or end with a blank");
 
+    QTest::newRow("bluetooth defaults") << 0 << "None" << zeros << "0.0.0.0"
+                                        << "0" << noDevice;
+    QTest::newRow("bluetooth name still None") << 0 << "None" << device << "0.0.0.0"
+                                               << "0" << noDevice;
+    QTest::newRow("bluetooth address zeros") << 0 << "OBDII" << zeros << "0.0.0.0"
+                                             << "0" << noDevice;
+    QTest::newRow("bluetooth address malformed") << 0 << "OBDII"
+                                                 << "00:1D"
+                                                 << "0.0.0.0"
+                                                 << "0" << noDevice;
+    QTest::newRow("bluetooth chosen") << 0 << "OBDII" << device << "0.0.0.0"
+                                      << "0"
+                                      << "";
     QTest::newRow("wifi complete") << 1 << "None" << zeros << "192.168.0.10"
                                    << "23"
                                    << "";

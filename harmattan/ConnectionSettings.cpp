@@ -86,9 +86,10 @@ ConnectionSettings::Check checkDottedQuad(const QString &address)
     return ConnectionSettings::SC_OK;
 }
 
+// The characters of a label; its length is checked apart so that the text for the user can name it.
 bool isHostLabel(const QString &label)
 {
-    if (label.isEmpty() || label.size() > MAX_LABEL_LENGTH)
+    if (label.isEmpty())
         return false;
     if (label.front() == QLatin1Char('-') || label.back() == QLatin1Char('-'))
         return false;
@@ -102,7 +103,7 @@ bool isHostLabel(const QString &label)
 ConnectionSettings::Check checkHostName(const QString &name)
 {
     if (name.size() > MAX_HOST_NAME_LENGTH)
-        return ConnectionSettings::SC_MALFORMED_HOST_NAME;
+        return ConnectionSettings::SC_HOST_NAME_TOO_LONG;
     const QStringList labels = name.split(QLatin1Char('.'));
     for (const QString &label : labels) {
         if (!isHostLabel(label))
@@ -111,6 +112,10 @@ ConnectionSettings::Check checkHostName(const QString &name)
     // A numeric top label would make the resolver take the name for a number.
     if (isResolverNumber(labels.back()))
         return ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    for (const QString &label : labels) {
+        if (label.size() > MAX_LABEL_LENGTH)
+            return ConnectionSettings::SC_HOST_LABEL_TOO_LONG;
+    }
     return ConnectionSettings::SC_OK;
 }
 
@@ -154,6 +159,10 @@ ConnectionSettings::Check ConnectionSettings::checkIpAddress(const QString &addr
 {
     if (address.isEmpty())
         return SC_EMPTY_ADDRESS;
+    // A blank pasted in with the address cannot be seen in the field, so it is named rather than left to the
+    // character rule of a host name.
+    if (address.front().isSpace() || address.back().isSpace())
+        return SC_BLANK_AROUND_ADDRESS;
     return isNumericForm(address) ? checkDottedQuad(address) : checkHostName(address);
 }
 
@@ -162,6 +171,16 @@ ConnectionSettings::Check ConnectionSettings::checkIpPort(const QString &port)
     Check check = SC_OK;
     portValue(port, check);
     return check;
+}
+
+ConnectionSettings::Check ConnectionSettings::checkIpAddressField(const QString &address)
+{
+    return address == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(address);
+}
+
+ConnectionSettings::Check ConnectionSettings::checkIpPortField(const QString &port)
+{
+    return port == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(port);
 }
 
 // 00:1D:A5:68:98:8B
@@ -187,8 +206,14 @@ QString ConnectionSettings::checkMessage(Check check)
         return QStringLiteral("Enter the adapter's IP address or host name");
     case SC_MALFORMED_IP_ADDRESS:
         return QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros");
+    case SC_BLANK_AROUND_ADDRESS:
+        return QStringLiteral("The address must not begin or end with a blank");
     case SC_MALFORMED_HOST_NAME:
         return QStringLiteral("A host name is made of letters, digits and hyphens in parts separated by dots");
+    case SC_HOST_NAME_TOO_LONG:
+        return QStringLiteral("A host name has at most 253 characters");
+    case SC_HOST_LABEL_TOO_LONG:
+        return QStringLiteral("Each part of a host name between dots has at most 63 characters");
     case SC_EMPTY_PORT:
         return QStringLiteral("Enter the adapter's port");
     case SC_MALFORMED_PORT:
@@ -197,35 +222,40 @@ QString ConnectionSettings::checkMessage(Check check)
         return QStringLiteral("The port must lie between 1 and 65535");
     case SC_MALFORMED_BLUETOOTH_ADDRESS:
         return QStringLiteral("A Bluetooth address is six pairs of hexadecimal digits separated by colons");
+    case SC_NO_BLUETOOTH_DEVICE:
+        return QStringLiteral("Search for the adapter and choose it");
     }
     return QStringLiteral("Invalid setting");
 }
 
 bool ConnectionSettings::isValid() const
 {
-    switch (connectionMethod) {
-    case CM_BLUETOOTH:
-        return bluetoothDeviceName != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_NAME)
-                && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
-                && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
-    case CM_WIFI:
-        return fieldProblem().isEmpty();
-    default:
-        return false;
-    }
+    return (connectionMethod == CM_BLUETOOTH || connectionMethod == CM_WIFI) && fieldProblem().isEmpty();
 }
 
 QString ConnectionSettings::fieldProblem() const
 {
-    if (connectionMethod != CM_WIFI)
+    switch (connectionMethod) {
+    case CM_BLUETOOTH: {
+        // The name and the address come together from the device search, so either one still at its default,
+        // or an address no search gives, means no device was chosen.
+        const bool chosen = bluetoothDeviceName != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_NAME)
+                && bluetoothDeviceAddress != QLatin1String(DEFAULT_BLUETOOTH_DEVICE_ADDRESS)
+                && checkBluetoothDeviceAddress(bluetoothDeviceAddress) == SC_OK;
+        return chosen ? QString() : QStringLiteral("Device: ") + checkMessage(SC_NO_BLUETOOTH_DEVICE);
+    }
+    case CM_WIFI: {
+        const Check address = checkIpAddressField(ipAddress);
+        if (address != SC_OK)
+            return QStringLiteral("IP address: ") + checkMessage(address);
+        const Check port = checkIpPortField(ipPort);
+        if (port != SC_OK)
+            return QStringLiteral("Port: ") + checkMessage(port);
         return QString();
-    const Check address = ipAddress == QLatin1String(DEFAULT_IP_ADDRESS) ? SC_EMPTY_ADDRESS : checkIpAddress(ipAddress);
-    if (address != SC_OK)
-        return QStringLiteral("IP address: ") + checkMessage(address);
-    const Check port = ipPort == QLatin1String(DEFAULT_IP_PORT) ? SC_EMPTY_PORT : checkIpPort(ipPort);
-    if (port != SC_OK)
-        return QStringLiteral("Port: ") + checkMessage(port);
-    return QString();
+    }
+    default:
+        return QString();
+    }
 }
 
 quint16 ConnectionSettings::ipPortNumber() const

@@ -20,7 +20,8 @@ class NavigationModel;
 // connection manager; its results show in the lamp ("connectionStatus", blinking from the start of an attempt
 // until its end), in the command's text and enabled flag ("buttonText", "buttonStatus") and, for a failed
 // attempt, in a banner with the reason. Settings that cannot open a connection give the banner CHECK_SETTINGS,
-// followed by the field and the reason when a typed field is at fault, and the Settings page opens.
+// followed by the field at fault and the reason (the device not chosen, or a typed field), and the Settings
+// page opens.
 //
 // The main page is declared in the shell and outlives the view model, so it is attached once.
 //

@@ -51,10 +51,10 @@ void SettingsViewModel::attachPage(QObject *page)
     setPageProperty("ipPort", m_settingsModel->ipPort());
     setPageProperty("ipAddressError",
                     errorOf(m_settingsModel->ipAddress(), Obd::ConnectionSettings::DEFAULT_IP_ADDRESS,
-                            &Obd::ConnectionSettings::checkIpAddress));
+                            &Obd::ConnectionSettings::checkIpAddressField));
     setPageProperty("ipPortError",
                     errorOf(m_settingsModel->ipPort(), Obd::ConnectionSettings::DEFAULT_IP_PORT,
-                            &Obd::ConnectionSettings::checkIpPort));
+                            &Obd::ConnectionSettings::checkIpPortField));
     onStoreStatusChanged();
 
     // Connected only now: the text fields' change signals that the pushes above fired reached nobody.
@@ -79,14 +79,16 @@ void SettingsViewModel::onViewConnectionMethodChanged(const QString &method)
 
 void SettingsViewModel::onViewIpAddressChanged(const QString &address)
 {
-    const Obd::ConnectionSettings::Check check = m_settingsModel->setIpAddress(address);
-    setPageProperty("ipAddressError", Obd::ConnectionSettings::checkMessage(check));
+    m_settingsModel->setIpAddress(address);
+    setPageProperty("ipAddressError",
+                    Obd::ConnectionSettings::checkMessage(Obd::ConnectionSettings::checkIpAddressField(address)));
 }
 
 void SettingsViewModel::onViewIpPortChanged(const QString &port)
 {
-    const Obd::ConnectionSettings::Check check = m_settingsModel->setIpPort(port);
-    setPageProperty("ipPortError", Obd::ConnectionSettings::checkMessage(check));
+    m_settingsModel->setIpPort(port);
+    setPageProperty("ipPortError",
+                    Obd::ConnectionSettings::checkMessage(Obd::ConnectionSettings::checkIpPortField(port)));
 }
 
 void SettingsViewModel::onConnectionMethodChanged()

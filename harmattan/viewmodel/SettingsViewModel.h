@@ -18,9 +18,12 @@ class NavigationModel;
 // keeps no copy of its values.
 //
 // The address and port fields hold the model's texts: every edit is handed on as typed, and the store keeps it
-// only while it passes its check (SettingsModel). While a field fails its check the page's "ipAddressError" or
-// "ipPortError" says why, also on a page opened later; an address or port still at its default ("not set
-// yet") shows no error until it is edited. "storeError" says when the settings store could not be written.
+// only while it passes its check (SettingsModel). While a field fails the check of its field
+// (ConnectionSettings::checkIpAddressField, checkIpPortField) the page's "ipAddressError" or "ipPortError" says
+// why, also on a page opened later, in the words the refusal of "Open connection" takes from the same check.
+// An address or port still at its default ("not set yet") shows no error until it is edited; edited back to
+// the default, it reads as not entered, as in the refusal. "storeError" says when the settings store could not
+// be written.
 //
 // Owned by the GUI thread, like the page and the models it uses (neither model is owned).
 class SettingsViewModel : public PageViewModel

@@ -208,7 +208,8 @@ void ApplicationTest::incompleteSettingsOpenTheSettingsPage()
 
     QVERIFY(app.clickConnectionCommand());
 
-    QVERIFY(app.bannerShows(QStringLiteral("Check connection settings!"), 3000));
+    QVERIFY(app.bannerShows(QStringLiteral("Check connection settings! Device: Search for the adapter and choose it"),
+                            3000));
     QVERIFY(app.scene.waitForPageStack());
     QVERIFY(QString::fromLatin1(app.currentPage()->metaObject()->className()).startsWith("SettingsView"));
     QCOMPARE(app.lamp(), 0);

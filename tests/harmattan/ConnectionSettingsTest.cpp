@@ -19,6 +19,8 @@ private slots:
     void checksBluetoothDeviceAddress_data();
     void checksBluetoothDeviceAddress();
     void namesEveryRefusalApart();
+    void refusalNamesTheFieldAndItsCause_data();
+    void refusalNamesTheFieldAndItsCause();
     void isValidOnlyWhenComplete_data();
     void isValidOnlyWhenComplete();
 };
@@ -31,6 +33,9 @@ void ConnectionSettingsTest::checksIpAddress_data()
     const auto ok = ConnectionSettings::SC_OK;
     const auto badIp = ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
     const auto badHost = ConnectionSettings::SC_MALFORMED_HOST_NAME;
+    const auto blank = ConnectionSettings::SC_BLANK_AROUND_ADDRESS;
+    const auto tooLong = ConnectionSettings::SC_HOST_NAME_TOO_LONG;
+    const auto labelTooLong = ConnectionSettings::SC_HOST_LABEL_TOO_LONG;
 
     QTest::newRow("usual adapter address") << "192.168.0.10" << ok;
     QTest::newRow("all zeros") << "0.0.0.0" << ok;
@@ -53,11 +58,14 @@ void ConnectionSettingsTest::checksIpAddress_data()
     QTest::newRow("single label") << "elm327" << ok;
     QTest::newRow("digits in labels") << "1e100.net" << ok;
     QTest::newRow("label of 63") << QString(63, QLatin1Char('a')) + ".lan" << ok;
-    QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) + ".lan" << badHost;
+    QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) + ".lan" << labelTooLong;
+    QTest::newRow("inner label of 64") << "obd." + QString(64, QLatin1Char('a')) + ".lan" << labelTooLong;
+    QTest::newRow("label of 64 with underscore") << QString(63, QLatin1Char('a')) + "_.lan" << badHost;
     const QString threeFullLabels = QString(63, QLatin1Char('a')) + "." + QString(63, QLatin1Char('b')) + "."
             + QString(63, QLatin1Char('c')) + ".";
     QTest::newRow("253 characters") << threeFullLabels + QString(61, QLatin1Char('d')) << ok;
-    QTest::newRow("254 characters") << threeFullLabels + QString(62, QLatin1Char('d')) << badHost;
+    QTest::newRow("254 characters") << threeFullLabels + QString(62, QLatin1Char('d')) << tooLong;
+    QTest::newRow("300 letters") << QString(300, QLatin1Char('a')) << tooLong;
     QTest::newRow("hyphen first") << "-adapter.lan" << badHost;
     QTest::newRow("hyphen last") << "adapter-.lan" << badHost;
     QTest::newRow("empty label") << "adapter..lan" << badHost;
@@ -65,7 +73,12 @@ void ConnectionSettingsTest::checksIpAddress_data()
     QTest::newRow("hexadecimal top label") << "adapter.0x10" << badHost;
     QTest::newRow("label beginning like hexadecimal") << "0xg.lan" << ok;
     QTest::newRow("space inside") << "obd adapter" << badHost;
-    QTest::newRow("leading space") << " 192.168.0.10" << badHost;
+    QTest::newRow("leading space") << " 192.168.0.10" << blank;
+    QTest::newRow("trailing space") << "192.168.0.10 " << blank;
+    QTest::newRow("trailing space after a host name") << "obd.lan " << blank;
+    QTest::newRow("trailing tab") << "obd.lan\t" << blank;
+    QTest::newRow("trailing line feed") << "192.168.0.10\n" << blank;
+    QTest::newRow("blank alone") << " " << blank;
     QTest::newRow("underscore") << "obd_adapter" << badHost;
     QTest::newRow("port appended") << "192.168.0.10:35000" << badHost;
     QTest::newRow("IPv6") << "::1" << badHost;
@@ -150,12 +163,93 @@ void ConnectionSettingsTest::namesEveryRefusalApart()
 {
     QCOMPARE(ConnectionSettings::checkMessage(ConnectionSettings::SC_OK), QString());
     QSet<QString> seen;
-    for (int c = ConnectionSettings::SC_EMPTY_ADDRESS; c <= ConnectionSettings::SC_MALFORMED_BLUETOOTH_ADDRESS; ++c) {
+    for (int c = ConnectionSettings::SC_EMPTY_ADDRESS; c <= ConnectionSettings::SC_NO_BLUETOOTH_DEVICE; ++c) {
         const QString message = ConnectionSettings::checkMessage(static_cast<ConnectionSettings::Check>(c));
         QVERIFY2(!message.isEmpty(), qPrintable(QString::number(c)));
         QVERIFY2(!seen.contains(message), qPrintable(message));
         seen.insert(message);
     }
+}
+
+void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("bluetoothAddress");
+    QTest::addColumn<QString>("ipAddress");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("problem");
+
+    const QString device = QStringLiteral("00:1D:A5:68:98:8B");
+    const QString zeros = QStringLiteral("00:00:00:00:00:00");
+    const QString noDevice = QStringLiteral("Device: Search for the adapter and choose it");
+    const QString enterAddress = QStringLiteral("IP address: Enter the adapter's IP address or host name");
+    const QString enterPort = QStringLiteral("Port: Enter the adapter's port");
+    const QString blank = QStringLiteral("IP address: The address must not begin or end with a blank");
+
+    QTest::newRow("bluetooth defaults") << 0 << "None" << zeros << "0.0.0.0"
+                                        << "0" << noDevice;
+    QTest::newRow("bluetooth name still None") << 0 << "None" << device << "0.0.0.0"
+                                               << "0" << noDevice;
+    QTest::newRow("bluetooth address zeros") << 0 << "OBDII" << zeros << "0.0.0.0"
+                                             << "0" << noDevice;
+    QTest::newRow("bluetooth address malformed") << 0 << "OBDII"
+                                                 << "00:1D"
+                                                 << "0.0.0.0"
+                                                 << "0" << noDevice;
+    QTest::newRow("bluetooth chosen") << 0 << "OBDII" << device << "0.0.0.0"
+                                      << "0"
+                                      << "";
+    QTest::newRow("wifi complete") << 1 << "None" << zeros << "192.168.0.10"
+                                   << "23"
+                                   << "";
+    QTest::newRow("wifi defaults") << 1 << "None" << zeros << "0.0.0.0"
+                                   << "0" << enterAddress;
+    QTest::newRow("wifi address emptied") << 1 << "None" << zeros << ""
+                                          << "23" << enterAddress;
+    QTest::newRow("wifi port default") << 1 << "None" << zeros << "192.168.0.10"
+                                       << "0" << enterPort;
+    QTest::newRow("wifi port emptied") << 1 << "None" << zeros << "192.168.0.10"
+                                       << "" << enterPort;
+    QTest::newRow("wifi port zeros") << 1 << "None" << zeros << "192.168.0.10"
+                                     << "00"
+                                     << "Port: The port must lie between 1 and 65535";
+    QTest::newRow("wifi trailing blank") << 1 << "None" << zeros << "192.168.0.10 "
+                                         << "23" << blank;
+    QTest::newRow("wifi leading blank") << 1 << "None" << zeros << " obd.lan"
+                                        << "23" << blank;
+    QTest::newRow("wifi blank around the default") << 1 << "None" << zeros << "0.0.0.0 "
+                                                   << "23" << blank;
+    QTest::newRow("wifi host name of 300 letters") << 1 << "None" << zeros << QString(300, QLatin1Char('a')) << "23"
+                                                   << "IP address: A host name has at most 253 characters";
+    QTest::newRow("wifi label of 64") << 1 << "None" << zeros << QString(64, QLatin1Char('a')) + ".lan"
+                                      << "23"
+                                      << "IP address: Each part of a host name between dots has at most 63 characters";
+    QTest::newRow("wifi space inside")
+            << 1 << "None" << zeros << "obd lan"
+            << "23"
+            << "IP address: A host name is made of letters, digits and hyphens in parts separated by dots";
+    QTest::newRow("method 2") << 2 << "None" << zeros << "0.0.0.0"
+                              << "0"
+                              << "";
+}
+
+void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause()
+{
+    QFETCH(int, method);
+    QFETCH(QString, name);
+    QFETCH(QString, bluetoothAddress);
+    QFETCH(QString, ipAddress);
+    QFETCH(QString, port);
+    QFETCH(QString, problem);
+
+    ConnectionSettings settings;
+    settings.connectionMethod = method;
+    settings.bluetoothDeviceName = name;
+    settings.bluetoothDeviceAddress = bluetoothAddress;
+    settings.ipAddress = ipAddress;
+    settings.ipPort = port;
+    QCOMPARE(settings.fieldProblem(), problem);
 }
 
 void ConnectionSettingsTest::isValidOnlyWhenComplete_data()

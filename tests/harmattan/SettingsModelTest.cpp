@@ -329,10 +329,12 @@ void SettingsModelTest::refusedEntriesAreKeptButNeverStored_data()
     QTest::newRow("octal address") << int(F_IP) << "010.0.0.1" << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
     QTest::newRow("hexadecimal address") << int(F_IP) << "0x7f000001" << ConnectionSettings::SC_MALFORMED_IP_ADDRESS;
     QTest::newRow("address with trailing space")
-            << int(F_IP) << "192.168.0.10 " << ConnectionSettings::SC_MALFORMED_HOST_NAME;
+            << int(F_IP) << "192.168.0.10 " << ConnectionSettings::SC_BLANK_AROUND_ADDRESS;
     QTest::newRow("host name with space") << int(F_IP) << "obd lan" << ConnectionSettings::SC_MALFORMED_HOST_NAME;
     QTest::newRow("host name of 300 letters")
-            << int(F_IP) << QString(300, QLatin1Char('a')) << ConnectionSettings::SC_MALFORMED_HOST_NAME;
+            << int(F_IP) << QString(300, QLatin1Char('a')) << ConnectionSettings::SC_HOST_NAME_TOO_LONG;
+    QTest::newRow("host name label of 64 letters")
+            << int(F_IP) << QString(64, QLatin1Char('a')) + ".lan" << ConnectionSettings::SC_HOST_LABEL_TOO_LONG;
     QTest::newRow("empty port") << int(F_PORT) << "" << ConnectionSettings::SC_EMPTY_PORT;
     QTest::newRow("port 0") << int(F_PORT) << "0" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;
     QTest::newRow("port 65536") << int(F_PORT) << "65536" << ConnectionSettings::SC_PORT_OUT_OF_RANGE;

@@ -97,6 +97,8 @@ private slots:
     void incompleteSettingsOpenTheSettingsPage();
     void refusalNamesTheFieldAtFault_data();
     void refusalNamesTheFieldAtFault();
+    void bluetoothRefusalNamesTheDevice_data();
+    void bluetoothRefusalNamesTheDevice();
     void attemptShowsTheBlinkingLampUntilItFails();
     void managerSignalsSetThePage();
 
@@ -214,7 +216,8 @@ void MainViewModelTest::incompleteSettingsOpenTheSettingsPage()
     emit fixture.page.connectionButtonClicked();
 
     QCOMPARE(m_banner.shown.size(), 1);
-    QCOMPARE(m_banner.shown.first().text, QStringLiteral("Check connection settings!"));
+    QCOMPARE(m_banner.shown.first().text,
+             QStringLiteral("Check connection settings! Device: Search for the adapter and choose it"));
     QCOMPARE(m_banner.shown.first().timeout, 3000);
     QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
     QCOMPARE(fixture.page.connectionStatus, 0);
@@ -242,6 +245,26 @@ void MainViewModelTest::refusalNamesTheFieldAtFault_data()
             << "35000"
             << "Check connection settings! IP address: An IP address is four numbers from 0 to 255 separated by dots, "
                "without leading zeros";
+    QTest::newRow("address not entered")
+            << "0.0.0.0"
+            << "35000"
+            << "Check connection settings! IP address: Enter the adapter's IP address or host name";
+    QTest::newRow("address with trailing blank")
+            << "192.168.0.10 "
+            << "35000"
+            << "Check connection settings! IP address: The address must not begin or end with a blank";
+    QTest::newRow("host name of 300 letters")
+            << QString(300, QLatin1Char('a')) << "35000"
+            << "Check connection settings! IP address: A host name has at most 253 characters";
+    QTest::newRow("host name label of 64 letters")
+            << QString(64, QLatin1Char('a')) + ".lan"
+            << "35000"
+            << "Check connection settings! IP address: Each part of a host name between dots has at most 63 characters";
+    QTest::newRow("host name with space")
+            << "obd lan"
+            << "35000"
+            << "Check connection settings! IP address: A host name is made of letters, digits and hyphens in parts "
+               "separated by dots";
 }
 
 void MainViewModelTest::refusalNamesTheFieldAtFault()
@@ -261,6 +284,40 @@ void MainViewModelTest::refusalNamesTheFieldAtFault()
     QCOMPARE(m_banner.shown.first().text, banner);
     QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
     // No attempt began: it would have made the lamp blink and disabled the command.
+    QCOMPARE(fixture.page.connectionStatus, 0);
+    QCOMPARE(fixture.page.buttonStatus, true);
+}
+
+void MainViewModelTest::bluetoothRefusalNamesTheDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("nothing chosen") << "None"
+                                    << "00:00:00:00:00:00";
+    QTest::newRow("address without a name") << "None"
+                                            << "00:1D:A5:68:98:8B";
+    QTest::newRow("name without an address") << "OBDII"
+                                             << "00:00:00:00:00:00";
+}
+
+void MainViewModelTest::bluetoothRefusalNamesTheDevice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    Fixture fixture;
+    // Wi-Fi complete first: the refusal speaks of the chosen method's field, not of the other's.
+    QVERIFY(useWifi(fixture.settings, 35000));
+    fixture.settings.setConnectionMethod(Obd::ConnectionSettings::CM_BLUETOOTH);
+    QCOMPARE(fixture.settings.setBluetoothDeviceAddress(address), Obd::ConnectionSettings::SC_OK);
+    fixture.settings.setBluetoothDeviceName(name);
+
+    emit fixture.page.connectionButtonClicked();
+
+    QCOMPARE(m_banner.shown.size(), 1);
+    QCOMPARE(m_banner.shown.first().text,
+             QStringLiteral("Check connection settings! Device: Search for the adapter and choose it"));
+    QCOMPARE(fixture.root.files, QStringList { "SettingsView.qml" });
     QCOMPARE(fixture.page.connectionStatus, 0);
     QCOMPARE(fixture.page.buttonStatus, true);
 }

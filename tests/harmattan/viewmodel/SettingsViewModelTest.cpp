@@ -103,6 +103,8 @@ private slots:
     void portEntries();
     void everyKeystrokeStoresExactlyTheFieldOrNothing_data();
     void everyKeystrokeStoresExactlyTheFieldOrNothing();
+    void fieldErrorReadsAsTheRefusal_data();
+    void fieldErrorReadsAsTheRefusal();
     void reopenedPageShowsTheRefusedEntryWithItsError();
     void unwritableStoreIsShownOnThePage();
     void deviceNameShowsControlCharactersAsSigns();
@@ -253,9 +255,13 @@ void SettingsViewModelTest::portEntries_data()
     QTest::newRow("highest") << "65535"
                              << "65535"
                              << "";
+    // The default typed back in reads as not entered, as "Open connection" reports it.
     QTest::newRow("zero") << "0"
                           << ""
-                          << "The port must lie between 1 and 65535";
+                          << "Enter the adapter's port";
+    QTest::newRow("zeros") << "00"
+                           << ""
+                           << "The port must lie between 1 and 65535";
     QTest::newRow("above range") << "65536"
                                  << ""
                                  << "The port must lie between 1 and 65535";
@@ -302,8 +308,14 @@ void SettingsViewModelTest::everyKeystrokeStoresExactlyTheFieldOrNothing_data()
     QTest::newRow("port 99999") << true << "99999" << range;
     QTest::newRow("port with leading zero")
             << true << "023" << QStringLiteral("The port is a whole number from 1 to 65535, without leading zeros");
-    QTest::newRow("address with trailing space") << false << "192.168.0.10 " << host;
-    QTest::newRow("host name of 300 letters") << false << QString(300, QLatin1Char('a')) << host;
+    QTest::newRow("address with trailing space")
+            << false << "192.168.0.10 " << QStringLiteral("The address must not begin or end with a blank");
+    QTest::newRow("host name of 300 letters")
+            << false << QString(300, QLatin1Char('a')) << QStringLiteral("A host name has at most 253 characters");
+    QTest::newRow("host name label of 64 letters")
+            << false << QString(64, QLatin1Char('a')) + ".lan"
+            << QStringLiteral("Each part of a host name between dots has at most 63 characters");
+    QTest::newRow("host name with space") << false << "obd lan" << host;
     QTest::newRow("hexadecimal address")
             << false << "0x7f000001"
             << QStringLiteral("An IP address is four numbers from 0 to 255 separated by dots, without leading zeros");
@@ -341,6 +353,49 @@ void SettingsViewModelTest::everyKeystrokeStoresExactlyTheFieldOrNothing()
     QCOMPARE(QSettings().contains(key), error.isEmpty());
     QCOMPARE(portField ? page.ipPortError : page.ipAddressError, error);
     QCOMPARE(m_settings->isValid(), error.isEmpty());
+}
+
+void SettingsViewModelTest::fieldErrorReadsAsTheRefusal_data()
+{
+    QTest::addColumn<bool>("portField");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("error");
+
+    const QString enterAddress = QStringLiteral("Enter the adapter's IP address or host name");
+    const QString enterPort = QStringLiteral("Enter the adapter's port");
+    const QString range = QStringLiteral("The port must lie between 1 and 65535");
+    QTest::newRow("port default typed") << true << "0" << enterPort;
+    QTest::newRow("port emptied") << true << "" << enterPort;
+    QTest::newRow("port zeros") << true << "000" << range;
+    QTest::newRow("port above range") << true << "65536" << range;
+    QTest::newRow("address default typed") << false << "0.0.0.0" << enterAddress;
+    QTest::newRow("address emptied") << false << "" << enterAddress;
+    QTest::newRow("address with leading space")
+            << false << " 192.168.0.10" << QStringLiteral("The address must not begin or end with a blank");
+    QTest::newRow("host name of 300 letters")
+            << false << QString(300, QLatin1Char('a')) << QStringLiteral("A host name has at most 253 characters");
+}
+
+// What the field says under the entry is what "Open connection" gives as the reason, after the field's label.
+void SettingsViewModelTest::fieldErrorReadsAsTheRefusal()
+{
+    QFETCH(bool, portField);
+    QFETCH(QString, entered);
+    QFETCH(QString, error);
+    fillStore({ { KEY_METHOD, 1 }, { KEY_IP, "10.0.0.1" }, { KEY_PORT, "35000" } });
+    m_settings = std::make_unique<SettingsModel>();
+    SettingsViewModel viewModel(m_settings.get(), &m_navigation);
+    SettingsPage page;
+    viewModel.setView(&page);
+
+    if (portField)
+        page.setIpPort(entered);
+    else
+        page.setIpAddress(entered);
+
+    QCOMPARE(portField ? page.ipPortError : page.ipAddressError, error);
+    QCOMPARE(m_settings->snapshot().fieldProblem(),
+             (portField ? QStringLiteral("Port: ") : QStringLiteral("IP address: ")) + error);
 }
 
 void SettingsViewModelTest::reopenedPageShowsTheRefusedEntryWithItsError()

@@ -180,7 +180,8 @@ protected:
         poller.reset(new Obd::MessagePoller(&proxy));
     }
 
-    // Ends the loop and waits for it, so that what the adapter received is final.
+    // Ends the loop and waits for it, so that what the adapter received is final. A test's own listeners go
+    // before the fixture's poller does: a test that started the poller ends with this.
     void stopPoller()
     {
         poller->stop();
@@ -432,6 +433,7 @@ TEST_F(MessagePollerTest, StopRightAfterStartEndsTheThreadAndItCanStartAgain)
 
     poller->start();
     EXPECT_TRUE(listener.waitForCalls(1));
+    stopPoller();
 }
 
 TEST_F(MessagePollerTest, StopOfAPollerThatIsNotRunningIsIgnored)
@@ -442,6 +444,7 @@ TEST_F(MessagePollerTest, StopOfAPollerThatIsNotRunningIsIgnored)
     poller->stop();
     poller->start();
     EXPECT_TRUE(listener.waitForCalls(2));
+    stopPoller();
 }
 
 TEST_F(MessagePollerTest, ListenerRemovesItsOwnSubscriptionAndStillReadsTheParameter)

@@ -38,7 +38,9 @@ MessagePoller::MessagePoller(IObdProxy *proxy)
     , average_(0)
     , pollCount_(0)
     , stepping_(false)
-{ }
+{
+    connect(this, &QThread::finished, this, &MessagePoller::threadFinished, Qt::DirectConnection);
+}
 
 MessagePoller::~MessagePoller()
 {
@@ -54,6 +56,7 @@ MessagePoller::~MessagePoller()
 void MessagePoller::stop()
 {
     // From start() until the thread has finished; a request made before the loop has begun is kept for it.
+    QMutexLocker lock(&stopMutex_);
     if (isRunning())
         stopRequested_ = true;
 }
@@ -158,7 +161,6 @@ void MessagePoller::run()
         QThread::msleep((polled || stopRequested_) ? pollPauseMs : idlePauseMs);
     }
     OBD_TRACE(LL_DEBUG) << "Exiting message poller";
-    stopRequested_ = false;
 }
 
 void MessagePoller::poll(PollEntry &entry)
@@ -196,6 +198,15 @@ void MessagePoller::freeRemoved()
     removedSubscribers_.clear();
     qDeleteAll(removedEntries_);
     removedEntries_.clear();
+}
+
+void MessagePoller::threadFinished()
+{
+    // Not at the end of run(): the thread counts as running until QThread, back from run(), begins to finish
+    // it, and a stop() made in between, with no loop left to end, would end the next run at once. Qt emits
+    // finished once isRunning() is false, so a stop() after this is ignored until the next start().
+    QMutexLocker lock(&stopMutex_);
+    stopRequested_ = false;
 }
 
 } // namespace Obd

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QRecursiveMutex>
 
 #include <atomic>
@@ -34,7 +35,8 @@ class ObdParameter;
 // recursive, so that a listener may change the subscriptions from inside its call; what it removes then is
 // freed only after the step, so the step never reads a freed subscriber or parameter. Nothing that holds the
 // proxy's exchange lock may call into the poller: the step takes that lock under mutex_. stopRequested_ and
-// average_ are atomic and read without the lock.
+// average_ are atomic and read without the lock; stopMutex_ makes stop()'s look at the thread's state and its
+// request one step against the end of the thread, which drops the request.
 //
 // While a poller runs, nothing else may make requests on the same proxy's adapter.
 class MessagePoller : public IMessagePoller
@@ -49,8 +51,9 @@ public:
     MessagePoller(const MessagePoller &) = delete;
     MessagePoller &operator=(const MessagePoller &) = delete;
 
-    // Ends a running loop within one pause after the exchange in progress; the loop then clears the request,
-    // so the poller can be started again. A poller that is not running ignores it.
+    // Ends a running loop within one pause after the exchange in progress. The request is dropped when the
+    // thread finishes, also one made after the loop had ended, so a start() after any stop() polls. A poller
+    // that is not running ignores it.
     void stop() override;
     // Without a parameter class for the mode and PID, writes "Unsupported PID: " and subscribes nothing. A
     // listener that subscribes twice holds two subscriptions.
@@ -90,9 +93,12 @@ private:
     static void lowerToLeastPeriod(PollEntry &entry);
     // Frees what removePid took out of the table, once no step uses it.
     void freeRemoved();
+    // Drops the stop request; on the poller's thread as it finishes.
+    void threadFinished();
 
     IObdProxy *proxy_;
     std::atomic<bool> stopRequested_;
+    QMutex stopMutex_;
     QMap<unsigned char, PollEntry *> entries_;
     QRecursiveMutex mutex_;
     bool restart_;

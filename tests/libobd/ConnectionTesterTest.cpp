@@ -39,6 +39,13 @@ struct ProbeCase
     std::size_t failedSends;
 };
 
+// "EL>" 100 ms after the request, within the first wait of 200 ms, and "M327 v1.5\r\r>" 20 ms later, within
+// the second of 50 ms: the answer holds "ELM" only when the two packets are joined.
+Row identityInTwoPackets()
+{
+    return Row("ATI").raw("EL>M327 v1.5\r\r>").delay(100).pieces({ 3 }, 20);
+}
+
 class ConnectionTesterTest : public testing::TestWithParam<ProbeCase>
 {
 protected:
@@ -79,33 +86,32 @@ TEST_P(ConnectionTesterTest, LooksForAnElmIdentification)
     EXPECT_FALSE(TraceCapture::instance().containsPrefix(Obd::LL_DEBUG, "Payload data discarded: "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, ConnectionTesterTest,
-                         testing::Values(ProbeCase { "answers_at_once", {}, FRESH, true, { "ATI" }, 0 },
-                                         ProbeCase { "answers_only_the_second_request",
-                                                     { Row("ATI").delay(ElmScript::NEVER) },
-                                                     FRESH,
-                                                     true,
-                                                     { "ATI", "ATI" },
-                                                     0 },
-                                         ProbeCase { "question_mark_to_both",
-                                                     { Row("ATI").text("?").times(2) },
-                                                     FRESH,
-                                                     false,
-                                                     { "ATI", "ATI" },
-                                                     0 },
-                                         ProbeCase { "link_dropped_after_the_first_request",
-                                                     { Row("ATI").raw("").then(ElmScript::FIN) },
-                                                     FRESH,
-                                                     false,
-                                                     { "ATI" },
-                                                     1 },
-                                         ProbeCase { "closed_link", {}, CLOSED, false, {}, 1 },
-                                         ProbeCase { "stale_answer_waiting",
-                                                     { Row("ATI").text("?").times(2) },
-                                                     STALE_ANSWER,
-                                                     false,
-                                                     { "ATI", "ATI" },
-                                                     0 }),
-                         [](const testing::TestParamInfo<ProbeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Adapters, ConnectionTesterTest,
+        testing::Values(
+                ProbeCase { "answers_at_once", {}, FRESH, true, { "ATI" }, 0 },
+                ProbeCase { "answer_in_two_packets", { identityInTwoPackets() }, FRESH, true, { "ATI" }, 0 },
+                ProbeCase { "answers_only_the_second_request",
+                            { Row("ATI").delay(ElmScript::NEVER) },
+                            FRESH,
+                            true,
+                            { "ATI", "ATI" },
+                            0 },
+                ProbeCase {
+                        "question_mark_to_both", { Row("ATI").text("?").times(2) }, FRESH, false, { "ATI", "ATI" }, 0 },
+                ProbeCase { "link_dropped_after_the_first_request",
+                            { Row("ATI").raw("").then(ElmScript::FIN) },
+                            FRESH,
+                            false,
+                            { "ATI" },
+                            1 },
+                ProbeCase { "closed_link", {}, CLOSED, false, {}, 1 },
+                ProbeCase { "stale_answer_waiting",
+                            { Row("ATI").text("?").times(2) },
+                            STALE_ANSWER,
+                            false,
+                            { "ATI", "ATI" },
+                            0 }),
+        [](const testing::TestParamInfo<ProbeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

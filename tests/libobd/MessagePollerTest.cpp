@@ -146,6 +146,54 @@ private:
     std::vector<Call> calls_;
 };
 
+// A poller whose thread lives on after its first loop has ended, until released: it holds open the moment
+// between the loop's exit and the thread's end, in which the thread still counts as running.
+class LingeringPoller : public Obd::MessagePoller
+{
+public:
+    using Obd::MessagePoller::MessagePoller;
+
+    ~LingeringPoller() override
+    {
+        release();
+        stop();
+        wait();
+    }
+
+    bool waitForFirstLoopEnd()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return loopEnded_; });
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+protected:
+    void run() override
+    {
+        Obd::MessagePoller::run();
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (loopEnded_)
+            return;
+        loopEnded_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool loopEnded_ = false;
+    bool released_ = false;
+};
+
 std::size_t countOf(const std::vector<std::string> &commands, const std::string &command)
 {
     return static_cast<std::size_t>(std::count(commands.begin(), commands.end(), command));
@@ -180,7 +228,8 @@ protected:
         poller.reset(new Obd::MessagePoller(&proxy));
     }
 
-    // Ends the loop and waits for it, so that what the adapter received is final.
+    // Ends the loop and waits for it, so that what the adapter received is final. A test's own listeners go
+    // before the fixture's poller does: a test that started the poller ends with this.
     void stopPoller()
     {
         poller->stop();
@@ -432,6 +481,7 @@ TEST_F(MessagePollerTest, StopRightAfterStartEndsTheThreadAndItCanStartAgain)
 
     poller->start();
     EXPECT_TRUE(listener.waitForCalls(1));
+    stopPoller();
 }
 
 TEST_F(MessagePollerTest, StopOfAPollerThatIsNotRunningIsIgnored)
@@ -442,6 +492,31 @@ TEST_F(MessagePollerTest, StopOfAPollerThatIsNotRunningIsIgnored)
     poller->stop();
     poller->start();
     EXPECT_TRUE(listener.waitForCalls(2));
+    stopPoller();
+}
+
+TEST_F(MessagePollerTest, StopAfterTheLoopHasEndedLeavesTheNextStartPolling)
+{
+    connect({ rpmAnswer().times(0) });
+    LingeringPoller *lingering = new LingeringPoller(&proxy);
+    poller.reset(lingering);
+    Listener listener;
+    poller->addPid(0x0C, 1, 10, &listener);
+    poller->start();
+    ASSERT_TRUE(listener.waitForCalls(1));
+    poller->stop();
+    ASSERT_TRUE(lingering->waitForFirstLoopEnd());
+    // The loop is over but the thread still runs: this stop() is not ignored, and there is no loop left to
+    // end.
+    ASSERT_TRUE(poller->isRunning());
+    poller->stop();
+    lingering->release();
+    ASSERT_TRUE(poller->wait(10000));
+
+    const std::size_t heard = listener.count();
+    poller->start();
+    EXPECT_TRUE(listener.waitForCalls(heard + 2));
+    stopPoller();
 }
 
 TEST_F(MessagePollerTest, ListenerRemovesItsOwnSubscriptionAndStillReadsTheParameter)

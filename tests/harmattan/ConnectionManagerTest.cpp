@@ -106,6 +106,8 @@ private slots:
     void attemptFailureReportsItsText();
     void attemptFailureNamesItsCause_data();
     void attemptFailureNamesItsCause();
+    void answeredSetUpConnects_data();
+    void answeredSetUpConnects();
     void slowAdapterConnects();
     void retryFromTheFailedSlotConnects();
     void attemptUsesTheSettingsAsTheyWereAtItsStart();
@@ -287,6 +289,39 @@ void ConnectionManagerTest::attemptFailureNamesItsCause()
     QVERIFY(!car.manager.isConnected());
     QVERIFY(!car.manager.proxy()->isOpen());
     QVERIFY(m_banner.shown.isEmpty());
+}
+
+void ConnectionManagerTest::answeredSetUpConnects_data()
+{
+    using Row = ElmScript::Row;
+    QTest::addColumn<std::vector<Row>>("rows");
+
+    // Some clones print nothing after ATZ.
+    QTest::newRow("silent reset") << std::vector<Row> { Row("ATZ").delay(ElmScript::NEVER) };
+    QTest::newRow("description ?") << std::vector<Row> { Row("AT@1").text("?") };
+    QTest::newRow("supported PIDs 21-40 NO DATA") << std::vector<Row> { Row("0120").text("NO DATA") };
+    QTest::newRow("freeze-frame PIDs CAN ERROR") << std::vector<Row> { Row("020000").text("CAN ERROR") };
+    QTest::newRow("monitor ids NO DATA") << std::vector<Row> { Row("0600").text("NO DATA") };
+    QTest::newRow("monitor ids 21-40 ?") << std::vector<Row> { Row("0620").text("?") };
+    QTest::newRow("infotypes ?") << std::vector<Row> { Row("0900").text("?") };
+    QTest::newRow("OBD standard NO DATA") << std::vector<Row> { Row("011C").text("NO DATA") };
+    QTest::newRow("ECU names NO DATA") << std::vector<Row> { Row("090A").text("NO DATA") };
+}
+
+// An error word, or "?", is an answer: the steps that may fail fail, and the attempt still connects.
+void ConnectionManagerTest::answeredSetUpConnects()
+{
+    QFETCH(std::vector<ElmScript::Row>, rows);
+    Fixture car(rows);
+    QVERIFY(car.configured);
+
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(car.spies.connected.wait(ATTEMPT_MS));
+
+    QCOMPARE(car.spies.failed.count(), 0);
+    QVERIFY(car.manager.isConnected());
+    QVERIFY(car.manager.proxy()->isOpen());
+    QCOMPARE(car.manager.proxy()->firstEcu()->id(), 0x7E8u);
 }
 
 // An adapter that takes most of a second over the protocol and dribbles its identification still connects.

@@ -247,13 +247,16 @@ void ConnectionManager::openThread()
             QMutexLocker lock(&m_mutex);
             m_scantool = std::move(created);
         }
-        // A reset that is not answered is no failure yet: some clones print nothing after ATZ.
+        // A reset that is not answered is no failure yet: some clones print nothing after ATZ. From the
+        // identification on, every step ends at the first request the adapter leaves without any answer.
         scantool->reset();
         if (!scantool->identify()) {
             failure = FAILED_TO_IDENTIFY;
         } else {
             scantool->readDescription();
-            if (!scantool->init(AUTOMATIC_PROTOCOL)) {
+            if (!scantool->lastRequestAnswered()) {
+                failure = CONNECTIVITY_LOST;
+            } else if (!scantool->init(AUTOMATIC_PROTOCOL)) {
                 failure = FAILED_TO_INITIALIZE_SCANTOOL;
             } else {
                 proxyOpened = true;
@@ -263,9 +266,9 @@ void ConnectionManager::openThread()
                 }
             }
         }
-        // Whatever step noticed it first, a lost or silent link is what failed; and one lost after the last
-        // step leaves nothing connected, though the proxy's later steps go on without an answer.
-        if (!connection->isOpen())
+        // Whatever step noticed it first, a lost link or an adapter that stopped answering is what failed; and
+        // a link lost after the last answer leaves nothing connected either.
+        if (!connection->isOpen() || !scantool->lastRequestAnswered())
             failure = CONNECTIVITY_LOST;
         QMutexLocker lock(&m_mutex);
         aborted = m_abort;

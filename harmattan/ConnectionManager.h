@@ -52,8 +52,8 @@ class ConnectionManager : public QObject, public Obd::IDisconnectListener
 
 public:
     // The reasons failed() carries: each names the step that failed, and where the cause is known, the cause
-    // and what to do about it. A link lost on the way fails the attempt with CONNECTIVITY_LOST, whatever step
-    // noticed it.
+    // and what to do about it. A link lost on the way, or an adapter that leaves a set-up request other than the
+    // reset without any answer, fails the attempt with CONNECTIVITY_LOST, whatever step noticed it.
     static constexpr const char *FAILED_TO_CONNECT
             = "Failed to connect. Check hardware attachment, and turn the ignition to ON position.";
     static constexpr const char *FAILED_TO_CONNECT_HOST_NOT_FOUND

@@ -122,6 +122,7 @@ ElmScantool::ElmScantool()
     , headersOn_(false)
     , tryProtocol_(0)
     , vehicleUnreachable_(false)
+    , answered_(true)
 { }
 
 IScantool *ElmScantool::create(IConnection *connection)
@@ -324,6 +325,11 @@ bool ElmScantool::vehicleUnreachable() const
     return vehicleUnreachable_;
 }
 
+bool ElmScantool::lastRequestAnswered() const
+{
+    return answered_;
+}
+
 bool ElmScantool::transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                            int timeoutMs)
 {
@@ -383,6 +389,7 @@ ElmScantool::AdapterError ElmScantool::classifyError(const std::vector<unsigned 
 
 bool ElmScantool::send(const std::vector<unsigned char> &data)
 {
+    answered_ = false;
     if (ElmTransport::send(connection_, data) != 0) {
         resetState();
         return false;
@@ -401,6 +408,8 @@ bool ElmScantool::receive(std::vector<unsigned char> &data, int timeoutMs, bool 
     switch (keepLineEnds ? ElmTransport::receiveWithLineEnds(connection_, data, waitMs)
                          : ElmTransport::receive(connection_, data, waitMs)) {
     case 0:
+        // Any packet, an error word's included, shows that the adapter answers.
+        answered_ = true;
         break;
     case 1:
         return false;

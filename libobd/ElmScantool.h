@@ -69,6 +69,7 @@ public:
     Protocol protocol() const override;
     std::string protocolName() const override;
     bool vehicleUnreachable() const override;
+    bool lastRequestAnswered() const override;
 
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override;
@@ -114,6 +115,8 @@ private:
     bool headersOn_;
     unsigned int tryProtocol_;
     bool vehicleUnreachable_;
+    // Cleared by every send, set by every packet received after it.
+    bool answered_;
 };
 
 } // namespace Obd

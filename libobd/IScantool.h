@@ -52,6 +52,12 @@ public:
     // The adapter's last answer said that no vehicle answers on the bus ("UNABLE TO CONNECT", or "BUS INIT:
     // ...ERROR" from a K-line wake-up): the ignition is off or the adapter is not plugged in.
     virtual bool vehicleUnreachable() const = 0;
+    // False when the adapter left the latest request without any answer: no prompt came while the driver waited
+    // for one, or the link went, or was gone, before it came. An error word ("NO DATA", "BUS INIT: ...ERROR") and
+    // "?" are answers, and so is one that comes late, in a later receive of the same operation (the short second
+    // receive of the identification, for one). A poll of 0 ms has no wait that could run out and never leaves a
+    // request unanswered. True before the first request.
+    virtual bool lastRequestAnswered() const = 0;
 
     // The request's characters and a carriage return out, the answer without line ends, prompt and blanks
     // back; false on an adapter error word, a time-out or a lost link, with response empty on every failure.

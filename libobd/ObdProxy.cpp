@@ -72,6 +72,7 @@ ObdProxy::ObdProxy()
     : scantool_(nullptr)
     , open_(false)
     , driverReady_(false)
+    , adapterSilent_(false)
 { }
 
 ObdProxy::~ObdProxy() = default;
@@ -87,16 +88,22 @@ bool ObdProxy::open(IScantool *scantool)
     }
     found_.clear();
     sensorLayouts_.clear();
+    adapterSilent_ = false;
 
-    const bool ok = init() && querySupportedPids();
+    bool ok = init() && querySupportedPids();
     if (ok) {
-        querySupportedFreezeFramePids();
-        querySupportedMids();
-        querySupportedInfoTypes();
-        queryObdStandards();
-        queryEcuNames();
-        if (!isCanProtocol(found_.front()->protocol()))
+        using Step = bool (ObdProxy::*)();
+        static const Step laterSteps[]
+                = { &ObdProxy::querySupportedFreezeFramePids, &ObdProxy::querySupportedMids,
+                    &ObdProxy::querySupportedInfoTypes, &ObdProxy::queryObdStandards, &ObdProxy::queryEcuNames };
+        for (Step step : laterSteps) {
+            if (adapterSilent_)
+                break;
+            (this->*step)();
+        }
+        if (!adapterSilent_ && !isCanProtocol(found_.front()->protocol()))
             queryOxygenSensors();
+        ok = !adapterSilent_;
     }
 
     CLock state(stateMutex_);
@@ -191,14 +198,17 @@ bool ObdProxy::init()
     std::vector<unsigned char> response;
     if (!driver->transact(bytesToHex(request), response, wakeUpTimeoutMs)) {
         OBD_TRACE(LL_ERROR) << "empty response";
+        noteSilence();
         return false;
     }
     if (!driver->detectProtocol()) {
         OBD_TRACE(LL_ERROR) << "Failed to identify protocol";
+        noteSilence();
         return false;
     }
     if (!driver->setHeadersOn()) {
         OBD_TRACE(LL_ERROR) << "Failed to turn headers on";
+        noteSilence();
         return false;
     }
     const Protocol protocol = driver->protocol();
@@ -365,6 +375,8 @@ bool ObdProxy::queryOxygenSensors()
         return false;
     }
     for (OxygenSensorLocation location : locations) {
+        if (adapterSilent_)
+            break;
         // An ECU numbers its sensors in mode 05 by the layout it reported them in. Where the two layouts give
         // the sensor different bits (B2S1 and B2S2), their ECUs are asked apart.
         std::vector<OxygenSensorBank> layouts;
@@ -377,8 +389,11 @@ bool ObdProxy::queryOxygenSensors()
                 layouts.push_back(layout);
             }
         }
-        for (OxygenSensorBank layout : layouts)
+        for (OxygenSensorBank layout : layouts) {
+            if (adapterSilent_)
+                break;
             querySupportedTids(location, layout);
+        }
         for (const std::shared_ptr<Ecu> &ecu : found_) {
             OBD_TRACE(LL_DEBUG) << "Supported 05 TIDS for ECU " << ecu->id() << " location "
                                 << static_cast<int>(location);
@@ -395,6 +410,8 @@ bool ObdProxy::queryOxygenSensorsPresent(const std::vector<OxygenSensorBank> &ba
         return false;
     bool ok = false;
     for (OxygenSensorBank bank : banks) {
+        if (adapterSilent_)
+            break;
         if (bank == OSB_TWO_BANKS) {
             OxygenSensorsPresent13 present(1);
             ok = queryOxygenSensorLocations(present, locations) || ok;
@@ -497,7 +514,21 @@ OxygenSensorBank ObdProxy::sensorLayout(const Ecu &ecu) const
 
 bool ObdProxy::executeOk(ObdParameter &parameter)
 {
-    return ObdTransporter::execute(this, &parameter) == ObdTransporter::TR_OK;
+    if (adapterSilent_)
+        return false;
+    if (ObdTransporter::execute(this, &parameter) == ObdTransporter::TR_OK)
+        return true;
+    noteSilence();
+    return false;
+}
+
+void ObdProxy::noteSilence()
+{
+    IScantool *driver = scantool();
+    if (adapterSilent_ || !driver || driver->lastRequestAnswered())
+        return;
+    adapterSilent_ = true;
+    OBD_TRACE(LL_ERROR) << "No answer from the adapter: set-up stopped";
 }
 
 } // namespace Obd

@@ -27,7 +27,10 @@ class OxygenSensorsPresent;
 //     09 00, 01 1C, 09 0A    infotypes, OBD standard, ECU names (only when an ECU supports infotype 0x0A)
 //     01 13 / 01 1D, 05 ..   non-CAN protocols: oxygen-sensor locations and their mode 05 tests
 //
-// and then holds the ECU records and hands out the driver, which it borrows from its owner.
+// and then holds the ECU records and hands out the driver, which it borrows from its owner. The steps after the
+// supported PIDs may fail without failing the set-up, but not by the adapter's silence: the set-up ends at the
+// first request that the adapter leaves without any answer (IScantool::lastRequestAnswered), as every request
+// after it would only wait out its own time-out, and open fails.
 //
 // Threads and locks:
 // - exchangeMutex_ (recursive) serialises every exchange with the adapter: ObdTransporter::execute holds it
@@ -87,7 +90,10 @@ private:
     bool querySupportedTids(OxygenSensorLocation location, OxygenSensorBank layout);
     // The layout of the sensor PID whose answer gave the ECU its locations; OSB_NONE when none did.
     OxygenSensorBank sensorLayout(const Ecu &ecu) const;
+    // False without a request once the adapter has left one unanswered.
     bool executeOk(ObdParameter &parameter);
+    // After a failed request: the set-up ends when the adapter left it without any answer.
+    void noteSilence();
 
     // Guarded by stateMutex_.
     IScantool *scantool_;
@@ -99,6 +105,8 @@ private:
     // Only used inside open, under exchangeMutex_.
     std::vector<std::shared_ptr<Ecu>> found_;
     std::map<unsigned, OxygenSensorBank> sensorLayouts_;
+    // The adapter left a request of the set-up without any answer.
+    bool adapterSilent_;
     QRecursiveMutex exchangeMutex_;
 };
 

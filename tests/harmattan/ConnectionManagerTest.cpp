@@ -19,14 +19,20 @@
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/VehicleScripts.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using Harmattan::ConnectionManager;
 using Harmattan::IBluetoothDiscovery;
@@ -44,6 +50,7 @@ using VelomirTest::SimulatedCar;
 using VelomirTest::TraceCapture;
 using VelomirTest::useWifi;
 using VelomirTest::vehicleScript;
+using VelomirTest::VehicleScripts;
 using VelomirTest::waitForAttempts;
 using VelomirTest::waitForCommand;
 using VelomirTest::waitForGuiQueue;
@@ -77,17 +84,37 @@ struct Spies
     QSignalSpy disconnected;
 };
 
-// The one-ECU CAN car behind the simulated adapter and a manager whose Wi-Fi settings point at it, its signals
-// counted; the test's own rows answer before the vehicle's.
+// The one-ECU CAN car, or the car of a script, behind the simulated adapter and a manager whose Wi-Fi settings
+// point at it, its signals counted; the test's own rows answer before the vehicle's.
 struct Fixture : SimulatedCar
 {
     explicit Fixture(const std::vector<ElmScript::Row> &first = {})
-        : SimulatedCar(vehicleScript(first))
+        : Fixture(vehicleScript(first))
+    { }
+    explicit Fixture(ElmScript script)
+        : SimulatedCar(std::move(script))
         , spies(manager)
     { }
 
     Spies spies;
 };
+
+// The script with the adapter silent from the occurrence-th time it is sent request on: it answers neither that
+// one nor any later command. The earlier ones get the script's own answer.
+ElmScript silentFrom(ElmScript script, const std::string &request, int occurrence)
+{
+    using Row = ElmScript::Row;
+    std::vector<Row> first;
+    if (occurrence > 1) {
+        const auto own = std::find_if(script.rows.begin(), script.rows.end(),
+                                      [&request](const Row &row) { return row.command == request; });
+        first.push_back(own != script.rows.end() ? *own : Row(request));
+        first.back().times(occurrence - 1);
+    }
+    first.push_back(Row(request).delay(ElmScript::NEVER).then(ElmScript::HANG));
+    script.rows.insert(script.rows.begin(), first.begin(), first.end());
+    return script;
+}
 
 } // namespace
 
@@ -106,6 +133,9 @@ private slots:
     void attemptFailureReportsItsText();
     void attemptFailureNamesItsCause_data();
     void attemptFailureNamesItsCause();
+    void silenceFromAnySetUpRequestFailsTheAttempt();
+    void answeredSetUpConnects_data();
+    void answeredSetUpConnects();
     void slowAdapterConnects();
     void retryFromTheFailedSlotConnects();
     void attemptUsesTheSettingsAsTheyWereAtItsStart();
@@ -287,6 +317,109 @@ void ConnectionManagerTest::attemptFailureNamesItsCause()
     QVERIFY(!car.manager.isConnected());
     QVERIFY(!car.manager.proxy()->isOpen());
     QVERIFY(m_banner.shown.isEmpty());
+}
+
+void ConnectionManagerTest::silenceFromAnySetUpRequestFailsTheAttempt()
+{
+    struct Case
+    {
+        const char *name;
+        ElmScript (*car)();
+        const char *request;
+        // Which sending of the request the adapter leaves unanswered, 1 for the first.
+        int occurrence;
+        // The last command the adapter got: the request, but for the reset, whose silence is tolerated until the
+        // identification finds it.
+        const char *lastAsked;
+    };
+    const Case cases[] = {
+        { "reset", &VehicleScripts::canOneEcu, "ATZ", 1, "ATI" },
+        { "identification", &VehicleScripts::canOneEcu, "ATI", 1, "ATI" },
+        { "description", &VehicleScripts::canOneEcu, "AT@1", 1, "AT@1" },
+        { "echo off", &VehicleScripts::canOneEcu, "ATE0", 1, "ATE0" },
+        { "line feeds off", &VehicleScripts::canOneEcu, "ATL0", 1, "ATL0" },
+        { "protocol to try", &VehicleScripts::canOneEcu, "ATTP0", 1, "ATTP0" },
+        { "wake-up", &VehicleScripts::canOneEcu, "0100", 1, "0100" },
+        { "protocol number", &VehicleScripts::canOneEcu, "ATDPN", 1, "ATDPN" },
+        { "protocol name", &VehicleScripts::canOneEcu, "ATDP", 1, "ATDP" },
+        { "headers on", &VehicleScripts::canOneEcu, "ATH1", 1, "ATH1" },
+        { "ECU discovery", &VehicleScripts::canOneEcu, "0100", 2, "0100" },
+        { "supported PIDs", &VehicleScripts::canOneEcu, "0100", 3, "0100" },
+        { "supported PIDs 21-40", &VehicleScripts::canOneEcu, "0120", 1, "0120" },
+        { "freeze-frame PIDs", &VehicleScripts::canOneEcu, "020000", 1, "020000" },
+        { "monitor ids", &VehicleScripts::canOneEcu, "0600", 1, "0600" },
+        { "monitor ids 21-40", &VehicleScripts::canOneEcu, "0620", 1, "0620" },
+        { "infotypes", &VehicleScripts::canOneEcu, "0900", 1, "0900" },
+        { "OBD standard", &VehicleScripts::canOneEcu, "011C", 1, "011C" },
+        { "ECU names", &VehicleScripts::canOneEcu, "090A", 1, "090A" },
+        { "oxygen sensors, two banks", &VehicleScripts::iso9141, "0113", 1, "0113" },
+        { "oxygen sensors, four banks", &VehicleScripts::iso14230, "011D", 1, "011D" },
+        { "tests of the first sensor", &VehicleScripts::iso9141, "050001", 1, "050001" },
+        { "its tests 21-40", &VehicleScripts::iso9141, "052001", 1, "052001" },
+        { "tests of the second sensor", &VehicleScripts::iso9141, "050002", 1, "050002" },
+    };
+    // One attempt after another, the 10 s time-outs of the supported-number requests alone would take minutes: each
+    // car has its own adapter and manager, and the attempts run side by side, each on a pool thread of its own.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(threads, static_cast<int>(std::size(cases))));
+    const auto restoreThreads = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    std::vector<std::unique_ptr<Fixture>> cars;
+    for (const Case &row : cases) {
+        // With the program's own silence limit, the connection's watch would not find the silence before the
+        // set-up ends.
+        cars.push_back(std::make_unique<Fixture>(silentFrom(row.car(), row.request, row.occurrence)));
+        QVERIFY2(cars.back()->configured, row.name);
+        QVERIFY2(cars.back()->manager.openConnection(), row.name);
+    }
+
+    const QString lost = QString::fromLatin1(ConnectionManager::CONNECTIVITY_LOST);
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        const Case &row = cases[i];
+        Fixture &car = *cars[i];
+        QTRY_VERIFY2_WITH_TIMEOUT(!car.spies.failed.isEmpty() || !car.spies.connected.isEmpty(), row.name, ATTEMPT_MS);
+        QVERIFY2(car.spies.connected.isEmpty(), row.name);
+        QVERIFY2(car.spies.failure() == lost, qPrintable(QStringLiteral("%1: %2").arg(row.name, car.spies.failure())));
+        QVERIFY2(!car.manager.proxy()->isOpen(), row.name);
+        // Nothing was asked after the request the adapter left unanswered.
+        const std::vector<std::string> commands = car.simulator.commands();
+        QVERIFY2(!commands.empty() && commands.back() == row.lastAsked, row.name);
+        QVERIFY2(countOf(commands, row.request) == std::size_t(row.occurrence), row.name);
+    }
+    QVERIFY(m_banner.shown.isEmpty());
+}
+
+void ConnectionManagerTest::answeredSetUpConnects_data()
+{
+    using Row = ElmScript::Row;
+    QTest::addColumn<std::vector<Row>>("rows");
+
+    // Some clones print nothing after ATZ.
+    QTest::newRow("silent reset") << std::vector<Row> { Row("ATZ").delay(ElmScript::NEVER) };
+    QTest::newRow("description ?") << std::vector<Row> { Row("AT@1").text("?") };
+    QTest::newRow("supported PIDs 21-40 NO DATA") << std::vector<Row> { Row("0120").text("NO DATA") };
+    QTest::newRow("freeze-frame PIDs CAN ERROR") << std::vector<Row> { Row("020000").text("CAN ERROR") };
+    QTest::newRow("monitor ids NO DATA") << std::vector<Row> { Row("0600").text("NO DATA") };
+    QTest::newRow("monitor ids 21-40 ?") << std::vector<Row> { Row("0620").text("?") };
+    QTest::newRow("infotypes ?") << std::vector<Row> { Row("0900").text("?") };
+    QTest::newRow("OBD standard NO DATA") << std::vector<Row> { Row("011C").text("NO DATA") };
+    QTest::newRow("ECU names NO DATA") << std::vector<Row> { Row("090A").text("NO DATA") };
+}
+
+// An error word, or "?", is an answer: the steps that may fail fail, and the attempt still connects.
+void ConnectionManagerTest::answeredSetUpConnects()
+{
+    QFETCH(std::vector<ElmScript::Row>, rows);
+    Fixture car(rows);
+    QVERIFY(car.configured);
+
+    QVERIFY(car.manager.openConnection());
+    QVERIFY(car.spies.connected.wait(ATTEMPT_MS));
+
+    QCOMPARE(car.spies.failed.count(), 0);
+    QVERIFY(car.manager.isConnected());
+    QVERIFY(car.manager.proxy()->isOpen());
+    QCOMPARE(car.manager.proxy()->firstEcu()->id(), 0x7E8u);
 }
 
 // An adapter that takes most of a second over the protocol and dribbles its identification still connects.

@@ -515,6 +515,92 @@ INSTANTIATE_TEST_SUITE_P(
                                     false }),
         [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
+struct VerdictCase
+{
+    const char *name;
+    std::vector<Row> rows;
+    std::function<void(ElmScantool &)> operation;
+    bool answered;
+};
+
+class ElmAnswerVerdict : public ElmScantoolTest, public testing::WithParamInterface<VerdictCase>
+{
+};
+
+// Whether the adapter answered the latest request at all, whatever the answer said.
+TEST_P(ElmAnswerVerdict, OnlyARequestWithoutAnyPromptIsUnanswered)
+{
+    startReady(GetParam().rows);
+    GetParam().operation(*scantool);
+    EXPECT_EQ(scantool->lastRequestAnswered(), GetParam().answered);
+}
+
+void exchange(ElmScantool &scantool, const char *request, int timeoutMs)
+{
+    std::vector<unsigned char> response;
+    scantool.transact(bytes(request), response, timeoutMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Requests, ElmAnswerVerdict,
+        testing::Values(VerdictCase { "data",
+                                      { Row("010C").text("41 0C 1A F8") },
+                                      [](ElmScantool &s) { exchange(s, "010C", 1000); },
+                                      true },
+                        VerdictCase { "no_data",
+                                      { Row("0100").text("NO DATA") },
+                                      [](ElmScantool &s) { exchange(s, "0100", 1000); },
+                                      true },
+                        VerdictCase { "bus_init_error",
+                                      { Row("0100").text("BUS INIT: ...ERROR") },
+                                      [](ElmScantool &s) { exchange(s, "0100", 1000); },
+                                      true },
+                        VerdictCase { "question_mark", {}, [](ElmScantool &s) { exchange(s, "HELLO", 1000); }, true },
+                        VerdictCase { "no_prompt_in_time",
+                                      { Row("0100").delay(ElmScript::NEVER) },
+                                      [](ElmScantool &s) { exchange(s, "0100", 300); },
+                                      false },
+                        VerdictCase { "answer_without_prompt",
+                                      { Row("0100").text("41 00 BE").noPrompt() },
+                                      [](ElmScantool &s) { exchange(s, "0100", 300); },
+                                      false },
+                        VerdictCase { "link_lost_before_the_answer",
+                                      { Row("0100").raw("").then(ElmScript::FIN) },
+                                      [](ElmScantool &s) { exchange(s, "0100", 5000); },
+                                      false },
+                        // A poll gives the adapter no time that could run out.
+                        VerdictCase { "poll_of_0_ms",
+                                      { Row("0100").delay(ElmScript::NEVER) },
+                                      [](ElmScantool &s) { exchange(s, "0100", 0); },
+                                      true },
+                        VerdictCase { "next_request_answered",
+                                      { Row("0100").delay(ElmScript::NEVER) },
+                                      [](ElmScantool &s) {
+                                          exchange(s, "0100", 300);
+                                          exchange(s, "010C", 1000);
+                                      },
+                                      true },
+                        // The 50 ms receive after the answer finds nothing more.
+                        VerdictCase { "identification", {}, [](ElmScantool &s) { s.identify(); }, true },
+                        VerdictCase { "silent_identification",
+                                      { Row("ATI").delay(ElmScript::NEVER) },
+                                      [](ElmScantool &s) { s.identify(); },
+                                      false },
+                        VerdictCase { "setting_refused",
+                                      { Row("ATH1").text("?").keepState() },
+                                      [](ElmScantool &s) { s.setHeadersOn(); },
+                                      true },
+                        // The reset's first receive ends at 1250 ms; the answer comes in its second, of 250 ms.
+                        VerdictCase { "reset_answered_late",
+                                      { Row("ATZ").delay(1300) },
+                                      [](ElmScantool &s) { EXPECT_TRUE(s.reset()); },
+                                      true },
+                        VerdictCase { "silent_reset",
+                                      { Row("ATZ").delay(ElmScript::NEVER) },
+                                      [](ElmScantool &s) { s.reset(); },
+                                      false }),
+        [](const testing::TestParamInfo<VerdictCase> &info) { return std::string(info.param.name); });
+
 // A command that cannot even go out leaves no earlier answer behind in the caller's response.
 TEST_F(ElmScantoolTest, FailureBeforeSendingLeavesTheResponseEmpty)
 {

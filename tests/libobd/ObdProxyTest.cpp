@@ -441,8 +441,6 @@ struct FailureCase
     const char *record;
     bool opened;
     std::size_t ecus;
-    // Open reports success, but the link has gone: the driver is no longer initialised.
-    bool driverLost = false;
 };
 
 class SetUpFailure : public ObdProxyTest, public testing::WithParamInterface<FailureCase>
@@ -453,7 +451,7 @@ TEST_P(SetUpFailure, EachStepFailsWithItsText)
 {
     connectCanCarWith(GetParam().rows, GetParam().vehicleProtocol);
     EXPECT_EQ(proxy.open(driver.get()), GetParam().opened);
-    EXPECT_EQ(proxy.isOpen(), GetParam().opened && !GetParam().driverLost);
+    EXPECT_EQ(proxy.isOpen(), GetParam().opened);
     const std::vector<std::string> commands = simulator->commands();
     const std::size_t shown = std::min(commands.size(), GetParam().commands.size());
     EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + shown), GetParam().commands);
@@ -574,17 +572,69 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Failed to get supported 01 PIDs 0x01 - 0x20",
                                       false,
                                       1 },
-                        // The link drops in a later step: the set-up has succeeded, but the driver is no longer usable.
+                        // A later step may fail, but not by a lost link: the adapter left the request unanswered.
                         FailureCase { "link_lost_after_the_first_range",
-                                      { Row("020000").then(ElmScript::FIN) },
+                                      { Row("0600").raw("").then(ElmScript::FIN) },
                                       '6',
-                                      { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "0120", "020000" },
+                                      { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "0120", "020000", "0600" },
                                       error,
-                                      "Failed to get supported 06 MIDs 0x01 - 0x20",
-                                      true,
-                                      1,
-                                      true }),
+                                      "No answer from the adapter: set-up stopped",
+                                      false,
+                                      1 }),
         [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct SilenceCase
+{
+    const char *name;
+    ElmScript (*script)();
+    const char *silentFrom;
+    std::vector<std::string> commands;
+    std::size_t ecus;
+};
+
+class SilentAdapter : public ObdProxyTest, public testing::WithParamInterface<SilenceCase>
+{
+};
+
+// A step after the supported PIDs may fail, but once the adapter leaves a request without any answer nothing more
+// is asked: each later request would only wait out its time-out.
+TEST_P(SilentAdapter, SetUpEndsAtTheFirstUnansweredRequest)
+{
+    ElmScript script = GetParam().script();
+    script.rows.insert(script.rows.begin(), Row(GetParam().silentFrom).delay(ElmScript::NEVER).then(ElmScript::HANG));
+    connect(script);
+    EXPECT_FALSE(proxy.open(driver.get()));
+    EXPECT_FALSE(proxy.isOpen());
+    EXPECT_FALSE(driver->lastRequestAnswered());
+    EXPECT_EQ(simulator->commands(), GetParam().commands);
+    EXPECT_TRUE(TraceCapture::instance().contains(error, "No answer from the adapter: set-up stopped"));
+    EXPECT_EQ(ecus().size(), GetParam().ecus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SilentAdapter,
+                         testing::Values(SilenceCase { "infotypes",
+                                                       &VehicleScripts::canOneEcu,
+                                                       "0900",
+                                                       { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "0120",
+                                                         "020000", "0600", "0620", "0900" },
+                                                       1 },
+                                         SilenceCase { "four_bank_sensor_locations",
+                                                       &VehicleScripts::iso14230,
+                                                       "011D",
+                                                       { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "020000",
+                                                         "0600", "0900", "011C", "090A", "011D" },
+                                                       2 },
+                                         SilenceCase { "first_sensor_tests",
+                                                       &VehicleScripts::iso14230,
+                                                       "050001",
+                                                       { "0100", "ATDPN", "ATDP", "ATH1", "0100", "0100", "020000",
+                                                         "0600", "0900", "011C", "090A", "011D", "0113", "050001" },
+                                                       2 }),
+                         [](const testing::TestParamInfo<SilenceCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -39,6 +39,7 @@ public:
     Obd::Protocol protocol() const override { return vehicleProtocol; }
     std::string protocolName() const override { return std::string(); }
     bool vehicleUnreachable() const override { return false; }
+    bool lastRequestAnswered() const override { return true; }
 
     bool transact(const std::vector<unsigned char> &request, std::vector<unsigned char> &response,
                   int timeoutMs) override

@@ -7,6 +7,36 @@ using Obd::ConnectionSettings;
 
 Q_DECLARE_METATYPE(ConnectionSettings::Check)
 
+namespace {
+
+// The columns of a table of whole settings, one value a field, and the settings of the current row.
+void addSettingsColumns()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("bluetoothAddress");
+    QTest::addColumn<QString>("ipAddress");
+    QTest::addColumn<QString>("port");
+}
+
+ConnectionSettings fetchSettings()
+{
+    QFETCH(int, method);
+    QFETCH(QString, name);
+    QFETCH(QString, bluetoothAddress);
+    QFETCH(QString, ipAddress);
+    QFETCH(QString, port);
+    ConnectionSettings settings;
+    settings.connectionMethod = method;
+    settings.bluetoothDeviceName = name;
+    settings.bluetoothDeviceAddress = bluetoothAddress;
+    settings.ipAddress = ipAddress;
+    settings.ipPort = port;
+    return settings;
+}
+
+} // namespace
+
 class ConnectionSettingsTest : public QObject
 {
     Q_OBJECT
@@ -173,11 +203,7 @@ void ConnectionSettingsTest::namesEveryRefusalApart()
 
 void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause_data()
 {
-    QTest::addColumn<int>("method");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("bluetoothAddress");
-    QTest::addColumn<QString>("ipAddress");
-    QTest::addColumn<QString>("port");
+    addSettingsColumns();
     QTest::addColumn<QString>("problem");
 
     const QString device = QStringLiteral("00:1D:A5:68:98:8B");
@@ -236,29 +262,13 @@ void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause_data()
 
 void ConnectionSettingsTest::refusalNamesTheFieldAndItsCause()
 {
-    QFETCH(int, method);
-    QFETCH(QString, name);
-    QFETCH(QString, bluetoothAddress);
-    QFETCH(QString, ipAddress);
-    QFETCH(QString, port);
     QFETCH(QString, problem);
-
-    ConnectionSettings settings;
-    settings.connectionMethod = method;
-    settings.bluetoothDeviceName = name;
-    settings.bluetoothDeviceAddress = bluetoothAddress;
-    settings.ipAddress = ipAddress;
-    settings.ipPort = port;
-    QCOMPARE(settings.fieldProblem(), problem);
+    QCOMPARE(fetchSettings().fieldProblem(), problem);
 }
 
 void ConnectionSettingsTest::isValidOnlyWhenComplete_data()
 {
-    QTest::addColumn<int>("method");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("bluetoothAddress");
-    QTest::addColumn<QString>("ipAddress");
-    QTest::addColumn<QString>("port");
+    addSettingsColumns();
     QTest::addColumn<bool>("valid");
 
     const QString device = QStringLiteral("00:1D:A5:68:98:8B");
@@ -300,20 +310,8 @@ void ConnectionSettingsTest::isValidOnlyWhenComplete_data()
 
 void ConnectionSettingsTest::isValidOnlyWhenComplete()
 {
-    QFETCH(int, method);
-    QFETCH(QString, name);
-    QFETCH(QString, bluetoothAddress);
-    QFETCH(QString, ipAddress);
-    QFETCH(QString, port);
     QFETCH(bool, valid);
-
-    ConnectionSettings settings;
-    settings.connectionMethod = method;
-    settings.bluetoothDeviceName = name;
-    settings.bluetoothDeviceAddress = bluetoothAddress;
-    settings.ipAddress = ipAddress;
-    settings.ipPort = port;
-    QCOMPARE(settings.isValid(), valid);
+    QCOMPARE(fetchSettings().isValid(), valid);
 }
 
 QTEST_GUILESS_MAIN(ConnectionSettingsTest)

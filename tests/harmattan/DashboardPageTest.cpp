@@ -5,6 +5,7 @@
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/DashboardScripts.h"
 #include "tests/harmattan/support/GaugePainting.h"
+#include "tests/harmattan/support/QueueBarriers.h"
 #include "tests/harmattan/support/RunningApplication.h"
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/harmattan/support/UiTestCase.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -27,6 +29,7 @@ using VelomirTest::mostHeldOfOneGauge;
 using VelomirTest::mostHeldOfOneGaugeUntil;
 using VelomirTest::Pace;
 using VelomirTest::polls;
+using VelomirTest::RPM;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
@@ -93,6 +96,7 @@ private slots:
     void needlesRestAtTheirAngles();
     void tapsToggleTheBarsAndLeavingRestoresThem();
     void aSlowCarNeverPilesUpRequests();
+    void aSteadyCarPaintsNoFrames();
     void quitWhileShown();
 };
 
@@ -190,6 +194,34 @@ void DashboardPageTest::aSlowCarNeverPilesUpRequests()
     // Past the start delay and several ticks, nothing more.
     QVERIFY(VelomirTest::waitPastThreeTicks(app.simulator, app.pace));
     QCOMPARE(pollsIn(app.simulator.commands()), afterLeaving);
+}
+
+void DashboardPageTest::aSteadyCarPaintsNoFrames()
+{
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90) }, Pace::PROGRAM);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openDashboard());
+    MeterGauge *rpm = app.gauge("rpmGauge");
+    MeterGauge *speed = app.gauge("speedGauge");
+    // A second request of each is asked only once the first has answered, which ended the calibration sweep: half
+    // way up, the sweep passes 3000 and 90 too.
+    QTRY_VERIFY_WITH_TIMEOUT(pollsIn(app.simulator.commands()) >= 4 && gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90),
+                             ATTEMPT_MS);
+    QSignalSpy frames(app.scene.view(), &QQuickWindow::frameSwapped);
+    // The last frame of the first glides may still be due.
+    QVERIFY(app.scene.waitForAnimationTicks(3));
+    frames.clear();
+
+    // Three more answers of each, the same values, and longer than a glide after the last.
+    const std::size_t asked = countOf(app.simulator.commands(), RPM);
+    QVERIFY(VelomirTest::waitPastThreeTicks(app.simulator, app.pace));
+    QVERIFY(VelomirTest::waitForGuiQueue());
+    QVERIFY(app.scene.waitForAnimationTicks(20));
+    QVERIFY2(countOf(app.simulator.commands(), RPM) >= asked + 3,
+             qPrintable(QString::number(countOf(app.simulator.commands(), RPM) - asked)));
+    QCOMPARE(frames.count(), 0);
+    QVERIFY(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90));
 }
 
 void DashboardPageTest::quitWhileShown()

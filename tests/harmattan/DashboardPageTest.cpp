@@ -1,7 +1,9 @@
+#include "harmattan/ConnectionManager.h"
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
 #include "harmattan/viewmodel/DashboardViewModel.h"
+#include "libobd/IObdProxy.h"
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/DashboardScripts.h"
 #include "tests/harmattan/support/GaugePainting.h"
@@ -12,12 +14,14 @@
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+using Harmattan::ConnectionManager;
 using Harmattan::DashboardViewModel;
 using Harmattan::MeterGauge;
 using Harmattan::NavigationModel;
@@ -86,6 +90,16 @@ bool gaugeAtRest(const MeterGauge *gauge, qreal value)
     return gauge && gauge->value() == value;
 }
 
+QPropertyAnimation *glideOf(const MeterGauge *gauge)
+{
+    return gauge->findChild<QPropertyAnimation *>();
+}
+
+bool gliding(const MeterGauge *gauge)
+{
+    return glideOf(gauge)->state() == QAbstractAnimation::Running;
+}
+
 } // namespace
 
 class DashboardPageTest : public VelomirTest::UiTestCase
@@ -97,6 +111,7 @@ private slots:
     void tapsToggleTheBarsAndLeavingRestoresThem();
     void aSlowCarNeverPilesUpRequests();
     void aSteadyCarPaintsNoFrames();
+    void aLostLinkPutsTheNeedlesToRest();
     void quitWhileShown();
 };
 
@@ -222,6 +237,48 @@ void DashboardPageTest::aSteadyCarPaintsNoFrames()
              qPrintable(QString::number(countOf(app.simulator.commands(), RPM) - asked)));
     QCOMPARE(frames.count(), 0);
     QVERIFY(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90));
+}
+
+void DashboardPageTest::aLostLinkPutsTheNeedlesToRest()
+{
+    // The adapter closes the link after its answer to this command, which the test sends.
+    const ElmScript::Row linkDrop = ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN);
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90), linkDrop }, Pace::GLIDING);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openDashboard());
+    MeterGauge *rpm = app.gauge("rpmGauge");
+    MeterGauge *speed = app.gauge("speedGauge");
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90), ATTEMPT_MS);
+
+    // Whether each needle sets off for its minimum as the page's view model hears of the loss.
+    bool rpmGlides = false;
+    bool speedGlides = false;
+    QObject watch;
+    connect(app.manager(), &ConnectionManager::disconnected, &watch, [&] {
+        rpmGlides = gliding(rpm) && glideOf(rpm)->endValue().toReal() == 0;
+        speedGlides = gliding(speed) && glideOf(speed)->endValue().toReal() == 0;
+    });
+    // The answer may be dropped with the link before it is read; the drop is what counts.
+    std::string voltage;
+    app.manager()->proxy()->transact(std::string("ATRV"), voltage, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.bannerShows(QStringLiteral("Connectivity suddenly lost"), 4000), ATTEMPT_MS);
+    QVERIFY(!app.manager()->isConnected());
+    QVERIFY(rpmGlides);
+    QVERIFY(speedGlides);
+    QTRY_VERIFY(gaugeAtRest(rpm, 0) && gaugeAtRest(speed, 0));
+
+    // Still at rest once the banner has gone and whatever was asked before the loss has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.banner()->property("visible").toBool(), ATTEMPT_MS);
+    QVERIFY(VelomirTest::waitForRequests());
+    QVERIFY(gaugeAtRest(rpm, 0) && gaugeAtRest(speed, 0));
+    QVERIFY(!gliding(rpm) && !gliding(speed));
+    QQuickTest::qWaitForPolish(app.scene.view());
+    const QImage window = app.scene.view()->grabWindow();
+    QVERIFY(VelomirTest::needleHits(window, QPointF(195, 240), 180, 40, 150) >= 15);
+    QVERIFY(VelomirTest::needleHits(window, QPointF(854 - 195, 240), 180, 40, 150) >= 15);
+    QCOMPARE(VelomirTest::needleHits(window, QPointF(195, 240), -45, 40, 150), 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("dashboard-after-lost-link")).isEmpty());
 }
 
 void DashboardPageTest::quitWhileShown()

@@ -145,16 +145,20 @@ qreal MeterGauge::needleAngle() const
     return m_startAngle + (m_value - m_minimum) / range * sweep;
 }
 
+qreal MeterGauge::bounded(qreal value) const
+{
+    if (m_minimum > value)
+        return m_minimum;
+    if (m_maximum < value)
+        return m_maximum;
+    return value;
+}
+
 void MeterGauge::setValue(qreal value)
 {
     if (std::isnan(value))
         return;
-    if (m_minimum > value)
-        m_value = m_minimum;
-    else if (m_maximum < value)
-        m_value = m_maximum;
-    else
-        m_value = value;
+    m_value = bounded(value);
     update();
 }
 
@@ -164,6 +168,20 @@ void MeterGauge::setValueAnimated(qreal value)
         return;
     m_calibrationTimer->stop();
     disconnect(m_calibrationReturn);
+    // Fed the same value four times a second, the needle would otherwise glide on the spot without end and have
+    // every frame painted again. Compared where the needle comes to rest: above the maximum, every value rests
+    // at it.
+    const qreal rest = bounded(value);
+    if (m_animation->state() == QAbstractAnimation::Running) {
+        if (bounded(m_animation->endValue().toReal()) == rest)
+            return;
+        if (m_value == rest) {
+            m_animation->stop();
+            return;
+        }
+    } else if (m_value == rest) {
+        return;
+    }
     glideTo(value);
 }
 

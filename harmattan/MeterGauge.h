@@ -76,7 +76,10 @@ public slots:
     // Clamps the value into the range and jumps there. Not a number is ignored.
     void setValue(qreal value);
     // Glides from the current value to the given one in 250 ms whatever the distance; a glide already running
-    // stops where it is. Cancels a calibration sweep that is pending or running. Not a number is ignored.
+    // stops where it is. A value that leaves the needle where it rests does nothing: the needle already there
+    // and no glide running, or a glide running to that rest, which runs on; where a glide to elsewhere has got
+    // to, it stops there. Cancels a calibration sweep that is pending or running, in every case. Not a number
+    // is ignored.
     void setValueAnimated(qreal value);
     void calibrate();
 
@@ -84,6 +87,8 @@ private slots:
     void onCalibrationHalfDone();
 
 private:
+    // The value clamped into the range, as the needle shows it.
+    qreal bounded(qreal value) const;
     void glideTo(qreal value);
     QRectF fitRect(const QSize &imageSize) const;
     void drawScale(QPainter *painter) const;

@@ -98,6 +98,12 @@ void DashboardViewModel::onConnected()
 void DashboardViewModel::onDisconnected()
 {
     stop();
+    // The requests still on their way were asked over the link that has gone; once the connection closed, no
+    // answer of it may move a needle off rest.
+    m_rpmPoll.stale = m_rpmPoll.pending;
+    m_speedPoll.stale = m_speedPoll.pending;
+    putToRest(m_rpmGauge);
+    putToRest(m_speedGauge);
 }
 
 template<typename Read>
@@ -127,31 +133,43 @@ void DashboardViewModel::stop()
     m_timer->stop();
 }
 
-void DashboardViewModel::request(Obd::ObdParameterUpdater *updater, bool &pending)
+void DashboardViewModel::request(Obd::ObdParameterUpdater *updater, Poll &poll)
 {
-    if (!pending)
-        pending = QMetaObject::invokeMethod(updater, &Obd::ObdParameterUpdater::update, Qt::QueuedConnection);
+    if (!poll.pending)
+        poll.pending = QMetaObject::invokeMethod(updater, &Obd::ObdParameterUpdater::update, Qt::QueuedConnection);
+}
+
+bool DashboardViewModel::answered(Poll &poll)
+{
+    const bool current = !poll.stale;
+    poll.pending = false;
+    poll.stale = false;
+    return current;
+}
+
+void DashboardViewModel::putToRest(MeterGauge *gauge)
+{
+    if (gauge)
+        gauge->setValueAnimated(gauge->minimum());
 }
 
 void DashboardViewModel::onStartUpdate()
 {
     if (m_rpmGauge)
-        request(m_rpmUpdater.get(), m_rpmPending);
+        request(m_rpmUpdater.get(), m_rpmPoll);
     if (m_speedGauge)
-        request(m_speedUpdater.get(), m_speedPending);
+        request(m_speedUpdater.get(), m_speedPoll);
 }
 
 void DashboardViewModel::onRpmUpdated(std::optional<qreal> rpm)
 {
-    m_rpmPending = false;
-    if (rpm && m_rpmGauge)
+    if (answered(m_rpmPoll) && rpm && m_rpmGauge)
         m_rpmGauge->setValueAnimated(*rpm);
 }
 
 void DashboardViewModel::onSpeedUpdated(std::optional<qreal> speed)
 {
-    m_speedPending = false;
-    if (speed && m_speedGauge)
+    if (answered(m_speedPoll) && speed && m_speedGauge)
         m_speedGauge->setValueAnimated(*speed);
 }
 

@@ -34,6 +34,12 @@ class MeterGauge;
 // A tick asks an updater again only once its previous request has answered, so a slow or silent car never
 // piles requests up on the worker thread and the needles never lag behind a queue.
 //
+// On disconnect the needles glide back to rest (each gauge's minimum), so that old values never look live, and
+// stay there until a new connection answers: an answer of a request asked before the disconnect is dropped,
+// even one read in time whose hand-off reaches this thread after it. The glide to rest is a value like any
+// other to the gauge, so it also ends a calibration sweep that is pending or running: the needle goes to rest
+// from where the sweep has got, and does not set off on it later, with nothing connected.
+//
 // Owned by the GUI thread; every member runs there but the updaters, which live on the worker thread. Each
 // answer's value is read out of its parameter on the worker thread, inside the request, and handed to the GUI
 // thread by value (ResultHandOff), so the GUI thread never reads a parameter. m_ecuMutex guards m_ecu, which
@@ -68,11 +74,22 @@ private:
     void onRpmUpdated(std::optional<qreal> rpm);
     void onSpeedUpdated(std::optional<qreal> speed);
 
+    // One updater's request on its way: at most one at a time.
+    struct Poll
+    {
+        bool pending = false;
+        // The pending request was asked before the latest disconnect; its answer is dropped.
+        bool stale = false;
+    };
+
     // Polls once the start delay has passed, when still connected and shown.
     void scheduleStart();
     void stop();
     // Posts a request unless the previous one has not answered yet.
-    static void request(Obd::ObdParameterUpdater *updater, bool &pending);
+    static void request(Obd::ObdParameterUpdater *updater, Poll &poll);
+    // Its answer has come: whether it is one of the connection open now.
+    static bool answered(Poll &poll);
+    static void putToRest(MeterGauge *gauge);
     // Worker thread, inside a request: read(ecu) of the ECU shown; none after a failed request or without ECU.
     template<typename Read>
     std::optional<qreal> shownValue(bool success, Read read) const;
@@ -86,12 +103,12 @@ private:
     QPointer<MeterGauge> m_rpmGauge;
     Obd::EngineRpm m_rpm;
     Obd::ObdParameterUpdater::Pointer m_rpmUpdater;
-    bool m_rpmPending = false;
+    Poll m_rpmPoll;
 
     QPointer<MeterGauge> m_speedGauge;
     Obd::VehicleSpeed m_speed;
     Obd::ObdParameterUpdater::Pointer m_speedUpdater;
-    bool m_speedPending = false;
+    Poll m_speedPoll;
 };
 
 } // namespace Harmattan

@@ -1,21 +1,27 @@
+#include "harmattan/ConnectionManager.h"
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
 #include "harmattan/Velomir.h"
 #include "harmattan/viewmodel/DashboardViewModel.h"
+#include "libobd/IObdProxy.h"
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/DashboardScripts.h"
 #include "tests/harmattan/support/GaugePainting.h"
+#include "tests/harmattan/support/QueueBarriers.h"
 #include "tests/harmattan/support/RunningApplication.h"
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/harmattan/support/UiTestCase.h"
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+using Harmattan::ConnectionManager;
 using Harmattan::DashboardViewModel;
 using Harmattan::MeterGauge;
 using Harmattan::NavigationModel;
@@ -27,6 +33,7 @@ using VelomirTest::mostHeldOfOneGauge;
 using VelomirTest::mostHeldOfOneGaugeUntil;
 using VelomirTest::Pace;
 using VelomirTest::polls;
+using VelomirTest::RPM;
 using VelomirTest::vehicleScript;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
@@ -83,6 +90,16 @@ bool gaugeAtRest(const MeterGauge *gauge, qreal value)
     return gauge && gauge->value() == value;
 }
 
+QPropertyAnimation *glideOf(const MeterGauge *gauge)
+{
+    return gauge->findChild<QPropertyAnimation *>();
+}
+
+bool gliding(const MeterGauge *gauge)
+{
+    return glideOf(gauge)->state() == QAbstractAnimation::Running;
+}
+
 } // namespace
 
 class DashboardPageTest : public VelomirTest::UiTestCase
@@ -93,6 +110,8 @@ private slots:
     void needlesRestAtTheirAngles();
     void tapsToggleTheBarsAndLeavingRestoresThem();
     void aSlowCarNeverPilesUpRequests();
+    void aSteadyCarPaintsNoFrames();
+    void aLostLinkPutsTheNeedlesToRest();
     void quitWhileShown();
 };
 
@@ -190,6 +209,76 @@ void DashboardPageTest::aSlowCarNeverPilesUpRequests()
     // Past the start delay and several ticks, nothing more.
     QVERIFY(VelomirTest::waitPastThreeTicks(app.simulator, app.pace));
     QCOMPARE(pollsIn(app.simulator.commands()), afterLeaving);
+}
+
+void DashboardPageTest::aSteadyCarPaintsNoFrames()
+{
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90) }, Pace::PROGRAM);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openDashboard());
+    MeterGauge *rpm = app.gauge("rpmGauge");
+    MeterGauge *speed = app.gauge("speedGauge");
+    // A second request of each is asked only once the first has answered, which ended the calibration sweep: half
+    // way up, the sweep passes 3000 and 90 too.
+    QTRY_VERIFY_WITH_TIMEOUT(pollsIn(app.simulator.commands()) >= 4 && gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90),
+                             ATTEMPT_MS);
+    QSignalSpy frames(app.scene.view(), &QQuickWindow::frameSwapped);
+    // The last frame of the first glides may still be due.
+    QVERIFY(app.scene.waitForAnimationTicks(3));
+    frames.clear();
+
+    // Three more answers of each, the same values, and longer than a glide after the last.
+    const std::size_t asked = countOf(app.simulator.commands(), RPM);
+    QVERIFY(VelomirTest::waitPastThreeTicks(app.simulator, app.pace));
+    QVERIFY(VelomirTest::waitForGuiQueue());
+    QVERIFY(app.scene.waitForAnimationTicks(20));
+    QVERIFY2(countOf(app.simulator.commands(), RPM) >= asked + 3,
+             qPrintable(QString::number(countOf(app.simulator.commands(), RPM) - asked)));
+    QCOMPARE(frames.count(), 0);
+    QVERIFY(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90));
+}
+
+void DashboardPageTest::aLostLinkPutsTheNeedlesToRest()
+{
+    // The adapter closes the link after its answer to this command, which the test sends.
+    const ElmScript::Row linkDrop = ElmScript::Row("ATRV").text("12.6V").then(ElmScript::FIN);
+    Application app({ engineSpeedRow(3000), vehicleSpeedRow(90), linkDrop }, Pace::GLIDING);
+    QVERIFY(app.loaded);
+    QVERIFY(app.connect());
+    QVERIFY(app.openDashboard());
+    MeterGauge *rpm = app.gauge("rpmGauge");
+    MeterGauge *speed = app.gauge("speedGauge");
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeAtRest(rpm, 3000) && gaugeAtRest(speed, 90), ATTEMPT_MS);
+
+    // Whether each needle sets off for its minimum as the page's view model hears of the loss.
+    bool rpmGlides = false;
+    bool speedGlides = false;
+    QObject watch;
+    connect(app.manager(), &ConnectionManager::disconnected, &watch, [&] {
+        rpmGlides = gliding(rpm) && glideOf(rpm)->endValue().toReal() == 0;
+        speedGlides = gliding(speed) && glideOf(speed)->endValue().toReal() == 0;
+    });
+    // The answer may be dropped with the link before it is read; the drop is what counts.
+    std::string voltage;
+    app.manager()->proxy()->transact(std::string("ATRV"), voltage, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.bannerShows(QStringLiteral("Connectivity suddenly lost"), 4000), ATTEMPT_MS);
+    QVERIFY(!app.manager()->isConnected());
+    QVERIFY(rpmGlides);
+    QVERIFY(speedGlides);
+    QTRY_VERIFY(gaugeAtRest(rpm, 0) && gaugeAtRest(speed, 0));
+
+    // Still at rest once the banner has gone and whatever was asked before the loss has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.banner()->property("visible").toBool(), ATTEMPT_MS);
+    QVERIFY(VelomirTest::waitForRequests());
+    QVERIFY(gaugeAtRest(rpm, 0) && gaugeAtRest(speed, 0));
+    QVERIFY(!gliding(rpm) && !gliding(speed));
+    QQuickTest::qWaitForPolish(app.scene.view());
+    const QImage window = app.scene.view()->grabWindow();
+    QVERIFY(VelomirTest::needleHits(window, QPointF(195, 240), 180, 40, 150) >= 15);
+    QVERIFY(VelomirTest::needleHits(window, QPointF(854 - 195, 240), 180, 40, 150) >= 15);
+    QCOMPARE(VelomirTest::needleHits(window, QPointF(195, 240), -45, 40, 150), 0);
+    QVERIFY(!app.scene.saveScreenshot(QStringLiteral("dashboard-after-lost-link")).isEmpty());
 }
 
 void DashboardPageTest::quitWhileShown()

@@ -1,8 +1,10 @@
 #include "harmattan/MeterGauge.h"
 #include "harmattan/SvgPixmapCache.h"
 #include "tests/harmattan/support/GaugePainting.h"
+#include "tests/harmattan/support/QuickScene.h"
 
 #include <QPropertyAnimation>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,18 +21,62 @@ using namespace VelomirTest;
 namespace {
 
 // The Dashboard's gauges: 390 x 390, straight down at the minimum, clockwise to straight right at the maximum.
+void setUpAsTheDashboard(MeterGauge &gauge, int maximum, const QString &face = QString())
+{
+    gauge.setSize(QSizeF(390, 390));
+    gauge.setStartAngle(-180);
+    gauge.setEndAngle(90);
+    gauge.setMinimum(0);
+    gauge.setMaximum(maximum);
+    if (!face.isEmpty())
+        gauge.setBackground(face);
+}
+
 std::unique_ptr<MeterGauge> dashboardGauge(int maximum, const QString &face = QString())
 {
     auto gauge = std::make_unique<MeterGauge>();
-    gauge->setSize(QSizeF(390, 390));
-    gauge->setStartAngle(-180);
-    gauge->setEndAngle(90);
-    gauge->setMinimum(0);
-    gauge->setMaximum(maximum);
-    if (!face.isEmpty())
-        gauge->setBackground(face);
+    setUpAsTheDashboard(*gauge, maximum, face);
     return gauge;
 }
+
+// A gauge that counts the paints the scene graph asks of it.
+class CountingGauge : public MeterGauge
+{
+public:
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        MeterGauge::paint(painter);
+    }
+
+    int paints = 0;
+};
+
+// The Dashboard's engine-speed gauge alone in a window, painted by the scene graph as on the page.
+struct ShownGauge
+{
+    ShownGauge()
+        : gauge(new CountingGauge())
+    {
+        setUpAsTheDashboard(*gauge, 6000, QStringLiteral(":/rpm_meter.svg"));
+        gauge->setParentItem(window.contentItem());
+        window.resize(390, 390);
+        window.show();
+    }
+
+    // Has the window render one more frame, in which a gauge that asked for a repaint is painted; false when
+    // no frame came.
+    bool renderFrame()
+    {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        return frames.wait(5000);
+    }
+
+    QQuickWindow window;
+    // A child of the window's content item.
+    CountingGauge *gauge;
+};
 
 QPropertyAnimation *glideOf(MeterGauge &gauge)
 {
@@ -115,7 +161,12 @@ private slots:
     void calibrationSweepsToTheMaximumAndBack();
     void calibrationReturnIsClampedIntoTheRange();
     void liveValueCancelsARunningSweep();
+    void liveValueBeforeTheSweepSkipsIt_data();
     void liveValueBeforeTheSweepSkipsIt();
+    void aGlideToTheValueShownPaintsNothing_data();
+    void aGlideToTheValueShownPaintsNothing();
+    void aValueDuringAGlide_data();
+    void aValueDuringAGlide();
 };
 
 void MeterGaugeTest::angleRule_data()
@@ -436,17 +487,135 @@ void MeterGaugeTest::liveValueCancelsARunningSweep()
     QCOMPARE(gauge->value(), 3000.0);
 }
 
+void MeterGaugeTest::liveValueBeforeTheSweepSkipsIt_data()
+{
+    QTest::addColumn<qreal>("value");
+    // The state changes of the needle's glide: started and stopped, or none.
+    QTest::addColumn<int>("glideChanges");
+
+    QTest::newRow("another value glides there") << 3000.0 << 2;
+    QTest::newRow("the value shown glides nowhere") << 0.0 << 0;
+}
+
 void MeterGaugeTest::liveValueBeforeTheSweepSkipsIt()
 {
+    QFETCH(qreal, value);
+    QFETCH(int, glideChanges);
+
     auto gauge = dashboardGauge(6000);
     QPropertyAnimation *glide = glideOf(*gauge);
-    gauge->setValueAnimated(3000);
+    QSignalSpy changes(glide, &QAbstractAnimation::stateChanged);
+    gauge->setValueAnimated(value);
     QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(changes.count(), glideChanges);
 
     QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
     QVERIFY(waitPastTheCalibrationDelayAndAGlide());
     QCOMPARE(restarted.count(), 0);
-    QCOMPARE(gauge->value(), 3000.0);
+    QCOMPARE(gauge->value(), value);
+}
+
+void MeterGaugeTest::aGlideToTheValueShownPaintsNothing_data()
+{
+    QTest::addColumn<qreal>("shown");
+    QTest::addColumn<qreal>("value");
+
+    QTest::newRow("the value shown") << 3000.0 << 3000.0;
+    QTest::newRow("above the maximum, resting there") << 6000.0 << 6910.0;
+    QTest::newRow("below the minimum, resting there") << 0.0 << -5.0;
+}
+
+// Fed four times a second with the same value, a gauge must not repaint: nothing moves.
+void MeterGaugeTest::aGlideToTheValueShownPaintsNothing()
+{
+    QFETCH(qreal, shown);
+    QFETCH(qreal, value);
+
+    ShownGauge shownGauge;
+    CountingGauge *gauge = shownGauge.gauge;
+    QPropertyAnimation *glide = glideOf(*gauge);
+    // A first glide elsewhere takes the calibration sweep out of the way.
+    gauge->setValueAnimated(1000);
+    QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+    gauge->setValue(shown);
+    QVERIFY(shownGauge.renderFrame());
+    QVERIFY(gauge->paints > 0);
+
+    const int painted = gauge->paints;
+    QSignalSpy changes(glide, &QAbstractAnimation::stateChanged);
+    gauge->setValueAnimated(value);
+    // Longer than a glide: each of its steps would have asked for a paint.
+    QVERIFY(VelomirTest::QuickScene::waitForAnimationTicks(20));
+    QVERIFY(shownGauge.renderFrame());
+    QCOMPARE(gauge->paints, painted);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(gauge->value(), shown);
+}
+
+void MeterGaugeTest::aValueDuringAGlide_data()
+{
+    // The glide watched: the calibration sweep's first half, or one to target.
+    QTest::addColumn<bool>("sweep");
+    QTest::addColumn<qreal>("target");
+    // The value given half way: the one given, or where the needle has got.
+    QTest::addColumn<bool>("whereItIs");
+    QTest::addColumn<qreal>("value");
+    // Whether the glide runs on unchanged to its end, and where that is; otherwise it stops where it is.
+    QTest::addColumn<bool>("runsOn");
+    QTest::addColumn<qreal>("end");
+
+    QTest::newRow("its target: runs on") << false << 3000.0 << false << 3000.0 << true << 3000.0;
+    QTest::newRow("the same rest above the maximum: runs on") << false << 8000.0 << false << 7000.0 << true << 6000.0;
+    QTest::newRow("where the needle is: stops there") << false << 3000.0 << true << 0.0 << false << 0.0;
+    QTest::newRow("the sweep's maximum: runs on, no return") << true << 6000.0 << false << 6000.0 << true << 6000.0;
+    QTest::newRow("where the sweeping needle is: stops there, no return")
+            << true << 6000.0 << true << 0.0 << false << 0.0;
+}
+
+void MeterGaugeTest::aValueDuringAGlide()
+{
+    QFETCH(bool, sweep);
+    QFETCH(qreal, target);
+    QFETCH(bool, whereItIs);
+    QFETCH(qreal, value);
+    QFETCH(bool, runsOn);
+    QFETCH(qreal, end);
+
+    auto gauge = dashboardGauge(6000);
+    QPropertyAnimation *glide = glideOf(*gauge);
+    qreal reached = -1;
+    QAbstractAnimation::State after = QAbstractAnimation::Running;
+    qreal startAfter = -1;
+    QSignalSpy changes(glide, &QAbstractAnimation::stateChanged);
+    whenGlidePasses(*gauge, 1500, [&] {
+        reached = gauge->value();
+        changes.clear();
+        gauge->setValueAnimated(whereItIs ? reached : value);
+        after = glide->state();
+        startAfter = glide->startValue().toReal();
+    });
+    if (!sweep)
+        gauge->setValueAnimated(target);
+    QTRY_VERIFY_WITH_TIMEOUT(reached > 0, 5000);
+    QCOMPARE(glide->endValue().toReal(), target);
+
+    if (runsOn) {
+        QCOMPARE(after, QAbstractAnimation::Running);
+        QCOMPARE(startAfter, 0.0);
+        QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(gauge->value(), end);
+    } else {
+        QCOMPARE(after, QAbstractAnimation::Stopped);
+        QCOMPARE(gauge->value(), reached);
+    }
+
+    // Past the sweep's return and a glide: the needle stays where it came to rest.
+    const qreal rest = gauge->value();
+    QSignalSpy restarted(glide, &QAbstractAnimation::stateChanged);
+    QVERIFY(waitPastTheCalibrationDelayAndAGlide());
+    QCOMPARE(restarted.count(), 0);
+    QCOMPARE(gauge->value(), rest);
 }
 
 QTEST_MAIN(MeterGaugeTest)

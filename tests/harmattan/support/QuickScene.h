@@ -74,7 +74,7 @@ public:
     // Waits for that many ticks of the animation timer that drives every animation of the GUI thread, QML's
     // included: an animation that runs has changed its property as often, and each change has asked the window
     // for a frame. False after a generous bound.
-    bool waitForAnimationTicks(int ticks);
+    static bool waitForAnimationTicks(int ticks);
 
     // Mouse input at the centre of an item, in window coordinates, once pending layout has been done.
     void click(QQuickItem *item);

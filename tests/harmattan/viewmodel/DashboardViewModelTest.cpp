@@ -7,20 +7,25 @@
 #include "tests/harmattan/support/DashboardScripts.h"
 #include "tests/harmattan/support/FakeBanner.h"
 #include "tests/harmattan/support/IsolatedSettings.h"
+#include "tests/harmattan/support/QueueBarriers.h"
 #include "tests/harmattan/support/SimulatedCar.h"
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/harmattan/support/WorkerQueueProbe.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using Harmattan::DashboardViewModel;
 using Harmattan::MeterGauge;
+using VelomirTest::ANSWER_MS;
 using VelomirTest::ATTEMPT_MS;
 using VelomirTest::countOf;
 using VelomirTest::ElmScript;
@@ -35,6 +40,7 @@ using VelomirTest::RPM;
 using VelomirTest::SimulatedCar;
 using VelomirTest::SPEED;
 using VelomirTest::vehicleScript;
+using VelomirTest::VehicleScripts;
 using VelomirTest::vehicleSpeedRow;
 using VelomirTest::WorkerQueueProbe;
 
@@ -81,11 +87,15 @@ struct FakePage
 };
 
 // The view model at that pace with a real connection manager, Wi-Fi to the simulated adapter in front of the
-// one-ECU CAN vehicle.
+// one-ECU CAN vehicle, or of the car of the script given.
 struct Fixture : SimulatedCar
 {
     explicit Fixture(const std::vector<ElmScript::Row> &rows, Pace pace = Pace::COUNTING)
-        : SimulatedCar(vehicleScript(rows))
+        : Fixture(vehicleScript(rows), pace)
+    { }
+
+    Fixture(ElmScript script, Pace pace)
+        : SimulatedCar(std::move(script))
         , pace(pace)
         , viewModel(&manager)
     {
@@ -110,6 +120,29 @@ std::vector<ElmScript::Row> steadyCar()
     return { engineSpeedRow(3000), vehicleSpeedRow(90) };
 }
 
+// Keeps this thread from handling its events until the worker thread has run every request posted before the
+// call: their answers are then queued here, not yet delivered. False after the time-out.
+bool holdEventsUntilTheWorkerHasCaughtUp()
+{
+    auto ran = std::make_shared<QSemaphore>();
+    // Lives on the worker thread, so the call queued to it runs there; it deletes itself there afterwards.
+    auto *receiver = new QObject();
+    receiver->moveToThread(Obd::WorkerThread::instance());
+    QMetaObject::invokeMethod(
+            receiver,
+            [receiver, ran] {
+                ran->release();
+                receiver->deleteLater();
+            },
+            Qt::QueuedConnection);
+    return ran->tryAcquire(1, ANSWER_MS);
+}
+
+bool restsAt(const MeterGauge *gauge, qreal value)
+{
+    return gauge->value() == value && gauge->findChild<QPropertyAnimation *>()->state() == QAbstractAnimation::Stopped;
+}
+
 } // namespace
 
 class DashboardViewModelTest : public QObject
@@ -131,6 +164,7 @@ private slots:
     void answersMoveTheNeedles();
     void aPageWithoutAGaugeNeverPollsIt();
     void aSilentEngineNeverPilesUpRequests();
+    void answersOnTheirWayWhenTheLinkClosesLeaveTheNeedlesAtRest();
 
 private:
     IsolatedSettings m_store;
@@ -331,6 +365,36 @@ void DashboardViewModelTest::aSilentEngineNeverPilesUpRequests()
     // The failed answers leave the needles where the last good ones put them.
     QCOMPARE(page.speed->value(), 90.0);
     QCOMPARE(page.rpm->value(), 0.0);
+}
+
+void DashboardViewModelTest::answersOnTheirWayWhenTheLinkClosesLeaveTheNeedlesAtRest()
+{
+    // Engine speed answers late, so that the test can catch one of its requests on the adapter.
+    // The car answers the set-up as often as it comes, for a second connection.
+    constexpr int REPLY_DELAY_MS = 400;
+    const ElmScript car = vehicleScript({ engineSpeedRow(3000, REPLY_DELAY_MS), vehicleSpeedRow(90) });
+    Fixture fixture(VehicleScripts::repeatable(car), Pace::GLIDING);
+    QVERIFY(fixture.connect());
+    FakePage page;
+    fixture.viewModel.setView(page.page.get());
+    QTRY_VERIFY_WITH_TIMEOUT(restsAt(page.rpm, 3000) && restsAt(page.speed, 90), ATTEMPT_MS);
+
+    // An engine-speed request on the adapter, a vehicle-speed one behind it: both answer while this thread
+    // holds its events, so both answers are still on their way to the view model when the link closes.
+    const std::size_t asked = countOf(fixture.simulator.commands(), RPM);
+    QVERIFY(QTest::qWaitFor([&] { return countOf(fixture.simulator.commands(), RPM) > asked; }, ATTEMPT_MS));
+    QVERIFY(holdEventsUntilTheWorkerHasCaughtUp());
+    fixture.manager.closeConnection();
+
+    QTRY_VERIFY(restsAt(page.rpm, 0) && restsAt(page.speed, 0));
+    QVERIFY(VelomirTest::waitForRequests());
+    QVERIFY(fixture.waitPastThreeTicks());
+    QVERIFY(restsAt(page.rpm, 0));
+    QVERIFY(restsAt(page.speed, 0));
+
+    // Only a new connection moves them again.
+    QVERIFY(fixture.connect());
+    QTRY_VERIFY_WITH_TIMEOUT(restsAt(page.rpm, 3000) && restsAt(page.speed, 90), ATTEMPT_MS);
 }
 
 QTEST_MAIN(DashboardViewModelTest)

@@ -8,13 +8,8 @@
 // engine's garbage-collected heap, which the engine maps itself. A leak of ours grows the heap in use cycle
 // after cycle.
 
-#include "bench/OffscreenApplication.h"
+#include "bench/OffscreenProgram.h"
 #include "harmattan/ConnectionManager.h"
-#include "harmattan/Launcher.h"
-#include "harmattan/MeterGauge.h"
-#include "harmattan/NumericGauge.h"
-#include "harmattan/QuickPlatform.h"
-#include "harmattan/Velomir.h"
 #include "tests/harmattan/support/TimeLimits.h"
 #include "tests/support/ElmSimulator.h"
 #include "tests/support/VehicleScripts.h"
@@ -24,11 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -103,39 +94,16 @@ void settle()
 
 void BM_ConnectCloseCycles(benchmark::State &state)
 {
-    VelomirBench::ensureOffscreenApplication("bench_connect_cycles");
-    // A settings store of its own, holding Wi-Fi to the simulator, as the Settings page leaves it.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-
     ElmSimulator simulator(VehicleScripts::repeatable(VehicleScripts::canOneEcu()));
-    const unsigned short port = simulator.listen();
-    {
-        QSettings store;
-        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
-    }
-
-    // As main() builds the program.
-    Obd::NumericGauge::registerQmlType();
-    Harmattan::MeterGauge::registerQmlType();
-    std::unique_ptr<QQuickView> view(Harmattan::Launcher::view());
-    Harmattan::QuickPlatform::install(view->engine());
-    view->setSource(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    if (view->status() != QQuickView::Ready || view->rootObject() == nullptr) {
-        state.SkipWithError("the shell did not load");
+    VelomirBench::OffscreenProgram program("bench_connect_cycles", simulator.listen());
+    if (program.error() != nullptr) {
+        state.SkipWithError(program.error());
         return;
     }
-    view->show();
-    auto controller = std::make_unique<Harmattan::Velomir>(view->rootObject(), view->rootContext());
-    auto *manager = controller->findChild<Harmattan::ConnectionManager *>();
+    QQuickView *view = program.view();
+    Harmattan::ConnectionManager *manager = program.manager();
     QObject *mainPage = view->rootObject()->findChild<QObject *>(QStringLiteral("mainView"));
-    if (manager == nullptr || mainPage == nullptr) {
+    if (mainPage == nullptr) {
         state.SkipWithError("no main page");
         return;
     }
@@ -185,9 +153,6 @@ void BM_ConnectCloseCycles(benchmark::State &state)
     state.counters["arena_kib_last"] = static_cast<double>(last.heapMappedKiB);
     state.counters["threads_20"] = static_cast<double>(settled.threads);
     state.counters["threads_last"] = static_cast<double>(last.threads);
-
-    controller.reset();
-    view.reset();
 }
 // 100 cycles as the program runs them, the same with the QML collector run after each, and a short run to hold
 // a heap profile of 100 cycles against.

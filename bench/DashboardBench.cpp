@@ -9,13 +9,10 @@
 // pool, over which the raster paint engine spreads part of each frame's work; and the GUI thread's alone, where
 // the software scene graph paints the items and the animations step.
 
-#include "bench/OffscreenApplication.h"
+#include "bench/OffscreenProgram.h"
 #include "harmattan/ConnectionManager.h"
-#include "harmattan/Launcher.h"
 #include "harmattan/MeterGauge.h"
 #include "harmattan/NavigationModel.h"
-#include "harmattan/NumericGauge.h"
-#include "harmattan/QuickPlatform.h"
 #include "harmattan/Velomir.h"
 #include "tests/harmattan/support/AdapterScripts.h"
 #include "tests/harmattan/support/DashboardScripts.h"
@@ -26,11 +23,7 @@
 #include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -86,41 +79,18 @@ std::size_t pollsSent(const ElmSimulator &simulator)
 
 void BM_DashboardSteadyCar(benchmark::State &state)
 {
-    VelomirBench::ensureOffscreenApplication("bench_dashboard");
-    // A settings store of its own, holding Wi-Fi to the simulator, as the Settings page leaves it.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velomir"));
-
     ElmSimulator simulator(VelomirTest::vehicleScript(
             { VelomirTest::engineSpeedRow(STEADY_RPM), VelomirTest::vehicleSpeedRow(STEADY_KMH) }));
-    const unsigned short port = simulator.listen();
-    {
-        QSettings store;
-        store.setValue(QStringLiteral("connectivity/connectionMethod"), 1);
-        store.setValue(QStringLiteral("connectivity/defaultIpAddress"), QStringLiteral("127.0.0.1"));
-        store.setValue(QStringLiteral("connectivity/defaultIpPort"), QString::number(port));
-    }
-
-    // As main() builds the program.
-    Obd::NumericGauge::registerQmlType();
-    MeterGauge::registerQmlType();
-    std::unique_ptr<QQuickView> view(Harmattan::Launcher::view());
-    Harmattan::QuickPlatform::install(view->engine());
-    view->setSource(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    if (view->status() != QQuickView::Ready || view->rootObject() == nullptr) {
-        state.SkipWithError("the shell did not load");
+    VelomirBench::OffscreenProgram program("bench_dashboard", simulator.listen());
+    if (program.error() != nullptr) {
+        state.SkipWithError(program.error());
         return;
     }
-    view->show();
-    auto controller = std::make_unique<Harmattan::Velomir>(view->rootObject(), view->rootContext());
-    auto *manager = controller->findChild<Harmattan::ConnectionManager *>();
-    auto *navigation = controller->findChild<Harmattan::NavigationModel *>();
-    if (manager == nullptr || navigation == nullptr) {
-        state.SkipWithError("no controller");
+    QQuickView *view = program.view();
+    Harmattan::ConnectionManager *manager = program.manager();
+    auto *navigation = program.controller()->findChild<Harmattan::NavigationModel *>();
+    if (navigation == nullptr) {
+        state.SkipWithError("no navigation model");
         return;
     }
     if (!manager->openConnection() || !waitUntil([manager] { return manager->isConnected(); }, ATTEMPT_MS)) {
@@ -149,7 +119,7 @@ void BM_DashboardSteadyCar(benchmark::State &state)
     // The last frame of the first glides may still be due.
     runFor(SETTLE_MS);
     int frames = 0;
-    QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [&frames] { ++frames; });
+    QObject::connect(view, &QQuickWindow::frameSwapped, view, [&frames] { ++frames; });
     for (auto _ : state) {
         frames = 0;
         const std::size_t pollsBefore = pollsSent(simulator);
@@ -164,9 +134,6 @@ void BM_DashboardSteadyCar(benchmark::State &state)
         state.counters["gui_cpu_percent"] = 100.0 * (cpuSeconds(RUSAGE_THREAD) - guiBefore) / seconds;
         state.counters["requests_per_s"] = double(pollsSent(simulator) - pollsBefore) / seconds;
     }
-
-    controller.reset();
-    view.reset();
 }
 BENCHMARK(BM_DashboardSteadyCar)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 

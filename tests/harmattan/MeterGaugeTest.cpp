@@ -64,6 +64,12 @@ struct ShownGauge
         window.show();
     }
 
+    // An item is deleted with its QObject parent, not with its parent item: the window would leave it behind.
+    ~ShownGauge() { delete gauge; }
+
+    ShownGauge(const ShownGauge &) = delete;
+    ShownGauge &operator=(const ShownGauge &) = delete;
+
     // Has the window render one more frame, in which a gauge that asked for a repaint is painted; false when
     // no frame came.
     bool renderFrame()
@@ -74,7 +80,7 @@ struct ShownGauge
     }
 
     QQuickWindow window;
-    // A child of the window's content item.
+    // An item of the window's content item, owned here.
     CountingGauge *gauge;
 };
 

@@ -366,8 +366,6 @@ void ConnectionManagerTest::silenceFromAnySetUpRequestFailsTheAttempt()
     const auto restoreThreads = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
     std::vector<std::unique_ptr<Fixture>> cars;
     for (const Case &row : cases) {
-        // With the program's own silence limit, the connection's watch would not find the silence before the
-        // set-up ends.
         cars.push_back(std::make_unique<Fixture>(silentFrom(row.car(), row.request, row.occurrence)));
         QVERIFY2(cars.back()->configured, row.name);
         QVERIFY2(cars.back()->manager.openConnection(), row.name);
